@@ -7,7 +7,7 @@ set(GEN_SOUNDS_SOURCES
   ${CMAKE_SOURCE_DIR}/tools/sound_effects.cpp
   ${CMAKE_SOURCE_DIR}/tools/sound_music.cpp)
 add_executable(gen_sounds ${GEN_SOUNDS_SOURCES})
-target_include_directories(gen_sounds PRIVATE ${CMAKE_SOURCE_DIR}/tools ${CMAKE_SOURCE_DIR}/src)
+target_include_directories(gen_sounds PRIVATE ${CMAKE_SOURCE_DIR}/tools ${CMAKE_SOURCE_DIR}/src/engine)
 target_link_libraries(gen_sounds PRIVATE PkgConfig::SNDFILE)
 target_compile_options(gen_sounds PRIVATE ${DUSTREACH_WARNINGS})
 set_target_properties(gen_sounds PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)

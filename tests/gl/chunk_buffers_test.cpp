@@ -10,7 +10,6 @@
 #include "chunk.h"
 #include "chunk_manager.h"
 #include "gl_context.h"
-#include "helpers.h"
 #include "test_support.h"
 
 namespace {

@@ -5,7 +5,8 @@
 
 #include "alchemy.h"
 #include "block.h"
-#include "helpers.h"
+#include "block.h"
+#include "coordinates.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "helpers.h"
+#include "chunk_file.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

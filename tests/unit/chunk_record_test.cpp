@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "chunk_file.h"
 #include "storage.h"
 #include "world_support.h"
 

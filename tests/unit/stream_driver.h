@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "chunk_manager.h"
+#include "coordinates.h"
 #include "storage.h"
 #include "test_support.h"
 

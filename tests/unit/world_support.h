@@ -12,10 +12,11 @@
 #include <deque>
 #include <vector>
 
+#include "block.h"
 #include "chunk.h"
 #include "chunk_generation.h"
 #include "chunk_manager.h"
-#include "helpers.h"
+#include "coordinates.h"
 #include "test_support.h"
 
 inline uint64_t HashBytes(const void* data, size_t size) {

@@ -27,7 +27,7 @@
 #include "chunk.h"
 #include "chunk_generation.h"
 #include "chunk_saver.h"
-#include "helpers.h"
+#include "frustum.h"
 #include "moon_settings.h"
 
 class ChunkWorkerPool;

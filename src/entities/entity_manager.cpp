@@ -8,7 +8,7 @@
 #include "block.h"
 #include "chunk_manager.h"
 #include "constants.h"
-#include "helpers.h"
+#include "coordinates.h"
 #include "moon.h"
 #include "shader.h"
 

@@ -12,9 +12,10 @@
 #include <string>
 #include <system_error>
 
+#include "chunk_file.h"
 #include "chunk_generation.h"
 #include "chunk_manager.h"
-#include "helpers.h"
+#include "coordinates.h"
 #include "storage.h"
 
 // --- Lightmap ------------------------------------------------------------------

@@ -13,8 +13,9 @@
 #include <cstring>
 #include <memory>
 
+#include "block.h"
 #include "chunk.h"
-#include "helpers.h"
+#include "coordinates.h"
 
 namespace {
 

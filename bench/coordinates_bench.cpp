@@ -1,7 +1,7 @@
 // Coordinate helpers: the conversions every block lookup goes through.
 #include <benchmark/benchmark.h>
 
-#include "helpers.h"
+#include "coordinates.h"
 
 static void BM_GlobalToLocalVoxel(benchmark::State& state) {
     glm::ivec3 p(-1000, 64, 777);

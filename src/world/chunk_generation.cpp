@@ -12,7 +12,8 @@
 #include <glm/glm.hpp>
 
 #include "constants.h"
-#include "helpers.h"
+#include "coordinates.h"
+#include "rng.h"
 #include "rng.h"
 #include "simplex_noise.h"
 

@@ -9,10 +9,12 @@
 #include <glad/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "coordinates.h"
 #include "file_io.h"
-#include "helpers.h"
+#include "frustum.h"
 #include "image.h"
 #include "input.h"
+#include "item.h"
 #include "options.h"
 #include "rng.h"
 #include "shader.h"

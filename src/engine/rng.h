@@ -37,3 +37,12 @@ public:
 private:
     std::mt19937_64 _generator;
 };
+
+// Advances a 64-bit state and returns the mixed value.
+inline uint64_t SplitMix64(uint64_t& x) {
+    x += 0x9E3779B97F4A7C15ull;
+    uint64_t z = x;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}

@@ -10,6 +10,7 @@
 
 #include "alchemy.h"
 #include "chunk_worker_pool.h"
+#include "coordinates.h"
 #include "entity_manager.h"
 #include "image.h"
 #include "moon.h"

@@ -106,3 +106,13 @@ inline std::unordered_map<BlockID, glm::mat3x2> GetAtlasTileOrigins() {
     }();
     return TILE_ORIGINS;
 }
+
+// Whether the face of `face` looking toward the adjacent `neighbor_face` is drawn.
+// At most one of ShouldRenderFace(a, b) and ShouldRenderFace(b, a) holds.
+inline bool ShouldRenderFace(BlockID face, BlockID neighbor_face) {
+    if (face == BlockID::air || face == BlockID::minilight) return false;
+    if (face == neighbor_face) return false;
+    if (neighbor_face == BlockID::air) return true;
+    if (BlockIsSeeThrough(neighbor_face) || neighbor_face == BlockID::minilight) return !BlockIsSeeThrough(face);
+    return false;
+}

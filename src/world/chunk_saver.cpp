@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "helpers.h"
+#include "chunk_file.h"
 
 void WriteChunkFile(const std::filesystem::path& path, const BlockID* blocks) {
     if (!WriteChunkToDisk(path, blocks)) std::fprintf(stderr, "Could not write chunk file %s\n", path.c_str());

@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "chunk.h"
-#include "helpers.h"
+#include "coordinates.h"
 
 namespace {
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "block.h"
+
 enum class ItemID : uint8_t {
     none = 0, aluminum, aluminum_ore, amethyst_ore, beryllium, blue_crystal,
     boron_crystal, calcite, carbon, chalchanthite, dirt, feldspar, glass,
@@ -35,3 +37,8 @@ inline bool ItemIsSprite(ItemID id) {
            (v >= 83 && v <= 86) || v == 90 || v == 91;
 }
 inline bool ItemIsBlock(ItemID id) { return !ItemIsSprite(id) && !ItemIsDrill(id) && !ItemIsPistol(id); }
+
+// The 43 item-block pairs: the block an item places (air for none) and the
+// item a block is (none for none).
+BlockID ItemIDToBlockID(ItemID item_id);
+ItemID BlockIDToItemID(BlockID block_id);

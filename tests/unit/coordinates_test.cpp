@@ -3,7 +3,10 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "helpers.h"
+#include "coordinates.h"
+#include "frustum.h"
+#include "item.h"
+#include "rng.h"
 #include "rng.h"
 
 struct VoxelCase {

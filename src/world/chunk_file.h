@@ -1,0 +1,25 @@
+// chunk_file.h: the chunk file format. A chunk file is a run-length list of
+// 2-byte (count, block) records covering the 131072 blocks in storage order,
+// each run at most 255 blocks. Called by a chunk's load task (reader, worker
+// thread) and by the chunk manager (writer, main thread); never both on one
+// file at once.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+
+#include "block.h"
+#include "constants.h"
+
+// The largest file the writer can produce: one record per block.
+constexpr size_t MAX_CHUNK_FILE_SIZE = 2 * static_cast<size_t>(BLOCKS_IN_CHUNK);
+
+// Writes the whole file through a temporary file and a rename. False on failure.
+bool WriteChunkToDisk(const std::filesystem::path& path, const BlockID* blocks);
+
+// Fills all 131072 cells from the file and returns true, or returns false when
+// the file cannot be trusted: missing, not a regular file, unreadable, larger
+// than MAX_CHUNK_FILE_SIZE, covering fewer or more than 131072 cells, or
+// naming a block kind outside the table. On false the array's contents are
+// unspecified; the caller must fill it another way.
+bool LoadChunkFromDisk(const std::filesystem::path& path, BlockID* blocks);

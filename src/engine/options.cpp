@@ -81,6 +81,7 @@ void OptionsManager::Init() {
     _options = Options{};
     _padding = {};
     const auto path = Storage::USER_DATA / "options.dat";
+    RemoveStaleTemporaryFiles(Storage::USER_DATA, false);
     // Anything larger than a few records is not an options file; read only its head.
     if (auto bytes = ReadFileCapped(path, 1 << 16)) {
         _options = DecodeOptions(bytes->data(), bytes->size(), _padding);

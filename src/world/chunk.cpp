@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "chunk_file.h"
+#include "file_io.h"
 #include "chunk_generation.h"
 #include "chunk_manager.h"
 #include "coordinates.h"
@@ -95,25 +96,6 @@ BlockID Chunk::GetBlock(glm::ivec3 local_voxel) const {
     return blocks_[GetChunkIndex(local_voxel.x, local_voxel.y, local_voxel.z)];
 }
 
-namespace {
-
-// Keeps a chunk file that cannot be trusted beside its place as "<name>.bad".
-void SetDamagedFileAside(const std::filesystem::path& path) {
-    std::filesystem::path aside = path;
-    aside += ".bad";
-    std::error_code ec;
-    std::filesystem::rename(path, aside, ec);
-    if (ec) {
-        std::fprintf(stderr, "Chunk file %s is damaged and could not be moved aside (%s); generating the chunk\n",
-                     path.c_str(), ec.message().c_str());
-    } else {
-        std::fprintf(stderr, "Chunk file %s is damaged; kept as %s and generating the chunk\n", path.c_str(),
-                     aside.c_str());
-    }
-}
-
-}  // namespace
-
 void Chunk::LoadBlocks() {
     SetState(ChunkState::LOADING_BLOCKS);
     const std::filesystem::path path = GetFilePath();
@@ -121,7 +103,7 @@ void Chunk::LoadBlocks() {
     std::error_code ec;
     if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
         if (LoadChunkFromDisk(path, blocks_)) return;
-        SetDamagedFileAside(path);
+        if (!SetAsideDamagedFile(path)) damaged_file_in_place_.store(true, std::memory_order_release);
     }
     GenerateChunk(blocks_, coords_.x, coords_.z, chunk_manager_->GetTerrainSettings());
 }

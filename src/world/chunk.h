@@ -178,6 +178,8 @@ public:
 
     // MOONS / "moon<id>" / "chunks" / "<id>.chunk"
     std::filesystem::path GetFilePath() const;
+    // A damaged file of this chunk could not be set aside: it is never written over.
+    bool KeepsDamagedFile() const { return damaged_file_in_place_.load(std::memory_order_acquire); }
 
     // Main thread: edits one local voxel under the data lock, so jobs of this
     // chunk and of its neighbours never see a half-made change.
@@ -231,6 +233,7 @@ private:
     Lightmap lightmap_;
     std::atomic<int32_t> pins_{0};
     std::atomic<bool> marked_for_delete_{false};
+    std::atomic<bool> damaged_file_in_place_{false};
 
     std::vector<BlockVertex> opaque_vertices_;
     std::vector<uint16_t> opaque_indices_;

@@ -39,6 +39,9 @@ size_t LeadingInternalCount(const std::vector<ChunkTaskFn>& tasks) {
 }
 
 bool BlocksLoaded(const Chunk* chunk) { return chunk->GetState() >= ChunkState::LIGHT_INTERNAL; }
+
+// Loaded blocks are saved, except over a damaged file that had to stay in place.
+bool BlocksToSave(const Chunk* chunk) { return BlocksLoaded(chunk) && !chunk->KeepsDamagedFile(); }
 bool InternalLightDone(const Chunk* chunk) { return chunk->GetState() >= ChunkState::INTERNAL_DONE; }
 
 // The job a border chunk may run: its leading load and internal-light tasks,
@@ -336,7 +339,7 @@ void ChunkManager::RetireIdleLeavingChunks() {
 
 void ChunkManager::DeleteChunk(Chunk* chunk) {
     chunk->MarkForDelete();
-    if (BlocksLoaded(chunk)) {
+    if (BlocksToSave(chunk)) {
         const BlockID* blocks = chunk->GetBlocks();
         saver_->Submit({chunk->GetFilePath(), std::vector<BlockID>(blocks, blocks + BLOCKS_IN_CHUNK)});
     }
@@ -568,7 +571,7 @@ void ChunkManager::WriteAllChunksToDisk() {
     RetireIdleLeavingChunks();
     saver_->Flush();
     for (auto& [id, chunk] : chunks_) {
-        if (BlocksLoaded(chunk)) WriteChunkFile(chunk->GetFilePath(), chunk->GetBlocks());
+        if (BlocksToSave(chunk)) WriteChunkFile(chunk->GetFilePath(), chunk->GetBlocks());
     }
 }
 

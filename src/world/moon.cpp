@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <fstream>
 #include <system_error>
 
@@ -36,23 +37,13 @@ constexpr float FOG_END_FRACTION = 0.85f;
 fs::path MoonFilePath(const fs::path& moon_dir) { return moon_dir / "moon.dat"; }
 
 // Up to one byte more than a sound file holds, so an overlong file shows.
-std::vector<uint8_t> ReadMoonFileBytes(const fs::path& path, bool& readable) {
+std::optional<std::vector<uint8_t>> ReadMoonFileBytes(const fs::path& path) {
     std::vector<uint8_t> bytes(MOON_FILE_SIZE + 1);
     std::ifstream in(path, std::ios::binary);
-    readable = static_cast<bool>(in) && fs::is_regular_file(path);
-    if (!readable) return {};
+    if (!in || !fs::is_regular_file(path)) return std::nullopt;
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     bytes.resize(static_cast<size_t>(in.gcount()));
     return bytes;
-}
-
-void KeepBadMoonFile(const fs::path& path, const std::string& problem) {
-    fs::path bad = path;
-    bad += ".bad";
-    std::error_code ec;
-    fs::rename(path, bad, ec);
-    std::fprintf(stderr, "%s %s; kept it as %s and opened the moon with mended settings\n", path.c_str(),
-                 problem.c_str(), bad.c_str());
 }
 
 bool WriteMoonFile(const fs::path& path, const MoonSettings& settings) {
@@ -78,25 +69,27 @@ glm::vec4 DrawBaseFogColor() {
     }
 }
 
-MoonSettings OpenMoonFile(const fs::path& moon_dir, const MoonSettings& given) {
+OpenedMoonFile OpenMoonFile(const fs::path& moon_dir, const MoonSettings& given) {
     std::error_code ec;
     fs::create_directories(moon_dir, ec);
+    RemoveStaleTemporaryFiles(moon_dir, true);
     const fs::path path = MoonFilePath(moon_dir);
     if (!fs::exists(fs::symlink_status(path, ec))) {
         MoonSettings fresh = given;
         fresh.base_fog_color = DrawBaseFogColor();
         WriteMoonFile(path, fresh);
-        return fresh;
+        return {fresh, false};
     }
-    bool readable = false;
-    const std::vector<uint8_t> bytes = ReadMoonFileBytes(path, readable);
-    DecodedMoonSettings decoded = DecodeMoonSettings(bytes.data(), bytes.size(), given);
-    if (!readable) decoded.problem = "cannot be read";
-    if (!decoded.problem.empty()) {
-        KeepBadMoonFile(path, decoded.problem);
-        WriteMoonFile(path, decoded.settings);
-    }
-    return decoded.settings;
+    const std::optional<std::vector<uint8_t>> bytes = ReadMoonFileBytes(path);
+    DecodedMoonSettings decoded = bytes ? DecodeMoonSettings(bytes->data(), bytes->size(), given)
+                                        : DecodedMoonSettings{given, "cannot be read"};
+    // A fog that had to be mended, or never was drawn, would switch the fog off for good.
+    if (!IsDrawnFogColor(decoded.settings.base_fog_color)) decoded.settings.base_fog_color = DrawBaseFogColor();
+    if (decoded.problem.empty()) return {decoded.settings, false};
+    std::fprintf(stderr, "%s %s; opening the moon with mended settings\n", path.c_str(), decoded.problem.c_str());
+    if (!SetAsideDamagedFile(path)) return {decoded.settings, true};
+    WriteMoonFile(path, decoded.settings);
+    return {decoded.settings, false};
 }
 
 std::string ScreenshotName(std::time_t utc_time) {
@@ -131,7 +124,9 @@ Moon::Moon(int moon_id, MoonSettings moon_settings)
       initial_chunk_count_((2 * OptionsManager::GetOptions().render_distance + 1) *
                            (2 * OptionsManager::GetOptions().render_distance + 1)),
       player_(new Player()) {
-    settings_ = OpenMoonFile(Storage::MoonFolder(moon_id), moon_settings);
+    const OpenedMoonFile opened = OpenMoonFile(Storage::MoonFolder(moon_id), moon_settings);
+    settings_ = opened.settings;
+    damaged_moon_file_in_place_ = opened.damaged_file_in_place;
     base_fog_color_ = settings_.base_fog_color;
     clock_ = MoonClock(settings_.world_time, settings_.skybox_phase, settings_.skybox_reversed);
     current_moon_ = this;
@@ -156,8 +151,13 @@ void Moon::SaveMoonFile() {
     settings_.skybox_phase = clock_.SkyboxPhase();
     settings_.base_fog_color = base_fog_color_;
     settings_.entity_count = entity_manager_.GetEntityCount();
-    if (!WriteMoonFile(MoonFilePath(Storage::MoonFolder(id_)), settings_))
-        std::fprintf(stderr, "Could not save moon %d\n", id_);
+    const fs::path path = MoonFilePath(Storage::MoonFolder(id_));
+    if (damaged_moon_file_in_place_ && !SetAsideDamagedFile(path)) {
+        std::fprintf(stderr, "Did not save the settings of moon %d over its damaged %s\n", id_, path.c_str());
+        return;
+    }
+    damaged_moon_file_in_place_ = false;
+    if (!WriteMoonFile(path, settings_)) std::fprintf(stderr, "Could not save moon %d\n", id_);
 }
 
 glm::vec4 Moon::GetFogColor() const {

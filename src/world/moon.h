@@ -20,11 +20,18 @@
 #include "player.h"
 #include "skybox.h"
 
-// Opens a slot's "moon.dat": a missing file is a new moon (the settings are
-// written at once, with the fog colour drawn for it); a damaged one is kept
-// beside as "moon.dat.bad", reported on standard error, and replaced by the
-// mended settings. Returns the settings in force.
-MoonSettings OpenMoonFile(const std::filesystem::path& moon_dir, const MoonSettings& given);
+struct OpenedMoonFile {
+    MoonSettings settings;       // the settings in force
+    bool damaged_file_in_place;  // a damaged file could not be set aside: never write over it
+};
+
+// Opens a slot's "moon.dat" after clearing the slot of stale temporary files:
+// a missing file is a new moon (the settings are written at once, with the fog
+// colour drawn for it); a damaged one is reported on standard error, set aside
+// as "moon.dat.bad" and replaced by the mended settings, or left untouched when
+// it cannot be set aside. A fog colour that was mended or never drawn is drawn
+// afresh, as for a new moon.
+OpenedMoonFile OpenMoonFile(const std::filesystem::path& moon_dir, const MoonSettings& given);
 
 // A saturated fog hue at full daylight, drawn from the system random device.
 glm::vec4 DrawBaseFogColor();
@@ -99,6 +106,7 @@ private:
     Player* player_;
     Skybox skybox_;
     MoonSettings settings_;
+    bool damaged_moon_file_in_place_ = false;
     ChunkManager chunk_manager_;
     EntityManager entity_manager_;
 

@@ -88,10 +88,19 @@ inline bool FixFlag(uint8_t byte, bool& flag) {
 
 }  // namespace moon_file
 
+// Whether a base fog colour is one the game drew: every channel in 0..1 and
+// some alpha (a zero alpha would switch the moon's fog off for good).
+inline bool IsDrawnFogColor(const glm::vec4& color) {
+    for (int i = 0; i < 4; ++i) {
+        if (!(color[i] >= 0.0f && color[i] <= 1.0f)) return false;
+    }
+    return color.a > 0.0f;
+}
+
 // Reads a "moon.dat" image over `fallback` (a short file keeps the fallback
 // for the bytes it lacks) and mends what would break the game: non-finite
-// numbers, fractions and colour channels outside 0..1, a negative clock and
-// flag bytes other than 0 or 1. `problem` says what was wrong, if anything.
+// numbers, fractions and colour channels outside 0..1 (a damaged fog colour
+// comes out all zero), a negative clock and flag bytes other than 0 or 1. `problem` says what was wrong, if anything.
 inline DecodedMoonSettings DecodeMoonSettings(const uint8_t* data, size_t size, const MoonSettings& fallback) {
     using namespace moon_file;
     MoonBytes bytes = EncodeMoonSettings(fallback);
@@ -108,8 +117,10 @@ inline DecodedMoonSettings DecodeMoonSettings(const uint8_t* data, size_t size, 
     Take(bytes, ROUGHNESS, s.terrain_roughness);
     Take(bytes, WILDLIFE, s.wildlife_level);
 
-    bool mended = false;
-    for (int i = 0; i < 4; ++i) mended |= FixFraction(s.base_fog_color[i], 0.0f);
+    bool fog_mended = false;
+    for (int i = 0; i < 4; ++i) fog_mended |= FixFraction(s.base_fog_color[i], 0.0f);
+    if (fog_mended) s.base_fog_color = glm::vec4(0.0f);  // not a colour of ours: to be drawn afresh
+    bool mended = fog_mended;
     mended |= FixFraction(s.tree_cover, 0.5f);
     mended |= FixFraction(s.terrain_roughness, 0.5f);
     mended |= FixFraction(s.wildlife_level, 0.5f);

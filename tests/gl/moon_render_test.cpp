@@ -211,7 +211,7 @@ TEST_F(MoonFrame, DamagedMoonFileIsKeptAsideAndMended) {
     std::memcpy(bytes.data() + 44, &broken, 4);
     WriteAllBytes(slot / "moon.dat", std::vector<uint8_t>(bytes.begin(), bytes.end()));
 
-    const MoonSettings opened = OpenMoonFile(slot, MoonSettings{});
+    const MoonSettings opened = OpenMoonFile(slot, MoonSettings{}).settings;
     EXPECT_EQ(opened.seed, 42u);
     EXPECT_FLOAT_EQ(opened.tree_cover, 0.5f);
     EXPECT_EQ(ReadAllBytes(slot / "moon.dat.bad"), std::vector<uint8_t>(bytes.begin(), bytes.end()));
@@ -222,7 +222,7 @@ TEST_F(MoonFrame, DamagedMoonFileIsKeptAsideAndMended) {
 
 TEST_F(MoonFrame, NewMoonStoresItsFogColourAtOnce) {
     const fs::path slot = Storage::MoonFolder(SLOT);
-    const MoonSettings opened = OpenMoonFile(slot, MoonSettings{});
+    const MoonSettings opened = OpenMoonFile(slot, MoonSettings{}).settings;
     EXPECT_EQ(opened.base_fog_color.a, 1.0f);
     const std::vector<uint8_t> stored = ReadAllBytes(slot / "moon.dat");
     ASSERT_EQ(stored.size(), 64u);

@@ -1,0 +1,110 @@
+// Opening a slot's "moon.dat": damaged files are set aside or, when that
+// fails, left untouched; a fog colour that is not one the game drew is drawn
+// afresh; stale temporary files of a killed save go.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "moon.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class MoonFileTest : public testing::Test {
+protected:
+    void SetUp() override { fs::create_directories(Slot()); }
+    fs::path Slot() const { return root_.Path() / "moon2"; }
+    fs::path File() const { return Slot() / "moon.dat"; }
+
+    static std::vector<uint8_t> Bytes(const MoonSettings& s) {
+        const MoonBytes b = EncodeMoonSettings(s);
+        return {b.begin(), b.end()};
+    }
+    static MoonSettings Stored(const std::vector<uint8_t>& bytes) {
+        return DecodeMoonSettings(bytes.data(), bytes.size(), MoonSettings{}).settings;
+    }
+
+    TempDataRoot root_;
+};
+
+TEST_F(MoonFileTest, FogNeverDrawnOrMendedIsDrawnAfresh) {
+    const glm::vec4 drawn(0.9f, 0.5f, 0.135f, 1.0f);
+    struct Case {
+        const char* name;
+        glm::vec4 fog;
+        bool redrawn;
+    };
+    const Case cases[] = {
+        {"a drawn colour", drawn, false},
+        {"all zero (never saved)", glm::vec4(0.0f), true},
+        {"alpha zero", glm::vec4(0.9f, 0.5f, 0.135f, 0.0f), true},
+        {"alpha out of range", glm::vec4(0.9f, 0.5f, 0.135f, 7.0f), true},
+        {"red NaN", glm::vec4(std::nanf(""), 0.5f, 0.135f, 1.0f), true},
+    };
+    for (const Case& c : cases) {
+        MoonSettings s;
+        s.seed = 5;
+        s.base_fog_color = c.fog;
+        WriteAllBytes(File(), Bytes(s));
+        testing::internal::CaptureStderr();
+        const OpenedMoonFile opened = OpenMoonFile(Slot(), MoonSettings{});
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(opened.settings.seed, 5u) << c.name;
+        EXPECT_EQ(opened.settings.base_fog_color.a, 1.0f) << c.name;
+        if (!c.redrawn) {
+            EXPECT_EQ(opened.settings.base_fog_color, drawn) << c.name;
+        }
+        fs::remove(Slot() / "moon.dat.bad");
+    }
+}
+
+TEST_F(MoonFileTest, UnreadableFileGetsAFogWithAlpha) {
+    fs::create_directories(File());  // exists, cannot be read as a file
+    testing::internal::CaptureStderr();
+    const OpenedMoonFile opened = OpenMoonFile(Slot(), MoonSettings{});
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(opened.settings.base_fog_color.a, 1.0f);
+    EXPECT_TRUE(fs::is_directory(Slot() / "moon.dat.bad"));
+    EXPECT_EQ(Stored(ReadAllBytes(File())).base_fog_color, opened.settings.base_fog_color);
+}
+
+TEST_F(MoonFileTest, RepairedFileStoresItsFreshFog) {
+    MoonSettings s;
+    s.base_fog_color = glm::vec4(std::nanf(""));
+    WriteAllBytes(File(), Bytes(s));
+    testing::internal::CaptureStderr();
+    const OpenedMoonFile opened = OpenMoonFile(Slot(), MoonSettings{});
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(opened.damaged_file_in_place);
+    EXPECT_EQ(ReadAllBytes(Slot() / "moon.dat.bad"), Bytes(s));
+    EXPECT_EQ(Stored(ReadAllBytes(File())).base_fog_color, opened.settings.base_fog_color);
+}
+
+TEST_F(MoonFileTest, DamagedFileThatCannotBeSetAsideIsLeftUntouched) {
+    std::vector<uint8_t> damaged = Bytes(MoonSettings{});
+    damaged.resize(20);
+    WriteAllBytes(File(), damaged);
+    fs::create_directories(Slot() / "moon.dat.bad" / "occupied");
+    testing::internal::CaptureStderr();
+    const OpenedMoonFile opened = OpenMoonFile(Slot(), MoonSettings{});
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(opened.damaged_file_in_place);
+    EXPECT_EQ(ReadAllBytes(File()), damaged);
+    EXPECT_EQ(err.find("kept it as"), std::string::npos) << err;
+}
+
+TEST_F(MoonFileTest, StaleTemporaryFilesOfTheSlotAreRemoved) {
+    fs::create_directories(Slot() / "chunks");
+    WriteAllBytes(Slot() / "moon.dat.tmp999999999_0", {1});
+    WriteAllBytes(Slot() / "chunks" / "5.chunk.tmp999999999_7", {1});
+    OpenMoonFile(Slot(), MoonSettings{});
+    EXPECT_FALSE(fs::exists(Slot() / "moon.dat.tmp999999999_0"));
+    EXPECT_FALSE(fs::exists(Slot() / "chunks" / "5.chunk.tmp999999999_7"));
+}
+
+}  // namespace

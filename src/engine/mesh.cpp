@@ -35,7 +35,7 @@ Mesh::Mesh() {
 Mesh::~Mesh() {
     glDeleteVertexArrays(1, &vao_);
     glDeleteBuffers(1, &vbo_);
-    glDeleteTextures(1, &tex_);
+    if (owns_texture_) glDeleteTextures(1, &tex_);
 }
 
 void Mesh::SetShader(Shader& shader) {
@@ -85,7 +85,16 @@ void Mesh::SetVertexData(const void* data, size_t count, unsigned int usage) {
     vertex_count_ = count;
 }
 
+// A mesh that drew with a shared texture gets its own again before a fill,
+// so the fill never overwrites another mesh's skin.
+void Mesh::OwnTexture() {
+    if (owns_texture_) return;
+    glGenTextures(1, &tex_);
+    owns_texture_ = true;
+}
+
 void Mesh::SetTexture(const uint8_t* data, int width, int height, int channels, int filter) {
+    OwnTexture();
     if (data == nullptr || width <= 0 || height <= 0 || channels < 1 || channels > 4) {
         const Image stand_in = StandInImage();
         FillTexture2D(tex_, stand_in.pixels.data(), stand_in.width, stand_in.height, true, filter);
@@ -100,8 +109,15 @@ void Mesh::SetTexture(const uint8_t* data, int width, int height, int channels, 
 }
 
 void Mesh::SetTexture(const std::filesystem::path& path, int filter) {
+    OwnTexture();
     const Image image = LoadImageRGBA(path);
     FillTexture2D(tex_, image.pixels.data(), image.width, image.height, true, filter);
+}
+
+void Mesh::SetSharedTexture(unsigned int texture) {
+    if (owns_texture_) glDeleteTextures(1, &tex_);
+    owns_texture_ = false;
+    tex_ = texture;
 }
 
 void Mesh::Render(const std::function<void(Shader*)>& pre_draw) {

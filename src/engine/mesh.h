@@ -34,6 +34,9 @@ public:
     void SetTexture(const uint8_t* data, int width, int height, int channels, int filter);
     // Loads an image file (flipped so its first row is the bottom row).
     void SetTexture(const std::filesystem::path& path, int filter);
+    // Draws with a texture owned elsewhere (several meshes sharing one
+    // skin); its owner keeps it alive as long as this mesh draws.
+    void SetSharedTexture(unsigned int texture);
 
     // Makes the shader current, lets `pre_draw` set uniforms, then draws.
     void Render(const std::function<void(Shader*)>& pre_draw);
@@ -46,6 +49,7 @@ public:
 
 private:
     void SetupAttribs();
+    void OwnTexture();
 
     Shader* shader_ = nullptr;
     bool setup_attribs_ = false;
@@ -54,4 +58,5 @@ private:
     uint32_t vao_ = 0;
     uint32_t vbo_ = 0;
     uint32_t tex_ = 0;
+    bool owns_texture_ = true;
 };

@@ -1,0 +1,90 @@
+// creature.h: Creature, the frame every creature kind is built on: the timed
+// action machine's clocks, the common start of each frame (timers, pain,
+// yaw wrap), turning toward a target, ground damping, falling over and the
+// end of the death animation, and drawing under
+// the moon's fog with the mob shader from a per-kind shared model.
+// Main thread only: the entity manager updates, steps and draws creatures.
+// Invariant: durations are always added to next_action_time_, never measured
+// from internal_time_, so a long frame shortens the next action and never
+// skips a decision.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "creature_model.h"
+#include "entity.h"
+#include "rng.h"
+
+// A uniform draw from a fresh generator seeded by the system: floating values
+// in [low, high), whole numbers in [low, high].
+template <typename T>
+T Uniform(T low, T high) {
+    return RNG().Range(low, high);
+}
+
+// Heading yaw in radians to its horizontal forward (sin yaw, 0, cos yaw):
+// yaw 0 faces +Z, the model's front.
+glm::vec3 HeadingForward(float yaw_radians);
+// A degree yaw wrapped into [0, 360).
+float WrapDegrees(float yaw);
+// The degree yaw after one frame of turning toward `to` from `from`: the
+// short way round, at most 200 degrees per second.
+float TurnTowardDegrees(float yaw, glm::vec3 from, glm::vec3 to, float delta_time);
+// `q` applied about `pivot` instead of the origin.
+glm::mat4 RotateAround(glm::vec3 pivot, const glm::quat& q);
+
+class Creature : public Entity {
+public:
+    // More than this many seconds after death a fallen creature may go.
+    static constexpr float DEATH_ANIMATION_SECONDS = 4.0f;
+
+    float GetYaw() const { return yaw_; }
+    void SetYaw(float yaw) { yaw_ = yaw; }
+    float GetRoll() const { return roll_; }
+    float GetPainTime() const { return pain_time_; }
+    float GetInternalTime() const { return internal_time_; }
+    float GetNextActionTime() const { return next_action_time_; }
+    float GetTimeSinceDeath() const { return time_since_death_; }
+    // The colour the creature is drawn with: red while the pain timer runs.
+    glm::vec4 PainColor() const;
+
+protected:
+    enum class YawUnit { DEGREES, RADIANS };
+
+    Creature(EntityType type, uint64_t id, glm::vec3 position, glm::vec3 half_extents, int32_t health, float yaw);
+
+    // Advances the clocks and the pain timer; degree yaws are wrapped.
+    void StartFrame(float delta_time, YawUnit unit);
+    // The current action has ended and a live creature decides again.
+    bool ActionTimeUp() const { return internal_time_ > next_action_time_ && !is_dead_; }
+    void TurnToward(glm::vec3 target_position, float delta_time);
+    // Slows a grounded creature's slide (less on ice) and stops it when slow.
+    void DampOnGround();
+    // Tilts a dead creature onto its side at 50 degrees per second.
+    void FallOver(float delta_time);
+    // Lets the entity manager remove the creature once it has lain long enough.
+    void EndDeathAnimationWhenDue();
+    void StopHorizontally();
+    // The kind's shared model, acquired at the first draw.
+    CreatureModel& Model(const std::string& skin_file, const std::function<CreatureModel::PartVertices()>& build);
+    // One mesh with the full set of uniforms, fog included.
+    static void DrawSingleMesh(Mesh& mesh, const glm::mat4& model, const glm::mat4& view, const glm::mat4& projection,
+                               const glm::vec4& color);
+    // Multi-part kinds: the uniforms shared by every part, set once; then
+    // each part sets only its model matrix.
+    static void BeginPartsDraw(const glm::mat4& view, const glm::mat4& projection, const glm::vec4& color);
+    static void DrawPart(Mesh& mesh, const glm::mat4& part);
+
+    float internal_time_ = 0.0f;
+    float next_action_time_ = 0.0f;
+    float time_since_death_ = 0.0f;
+    float yaw_ = 0.0f;
+    float roll_ = 0.0f;
+
+private:
+    std::shared_ptr<CreatureModel> model_;
+};

@@ -1,0 +1,126 @@
+// inventory.cpp: the starting kits, room and adding, and matching the
+// assembler grid against the recipe table. Main thread only.
+#include "inventory.h"
+
+#include <initializer_list>
+
+#include "crafting.h"
+
+namespace {
+
+using ID = ItemID;
+
+constexpr int HOTBAR_ROW = 0;
+// Picked-up stacks search the grid from its bottom row up.
+constexpr int GRID_ROWS_IN_ADD_ORDER[] = {4, 3, 2, 1};
+
+void FillRow(ItemStack (&row)[INVENTORY_COLUMNS], std::initializer_list<ItemID> items) {
+    int column = 0;
+    for (ItemID item : items) {
+        if (item != ID::none) row[column] = {item, 1};
+        ++column;
+    }
+}
+
+void GiveSurvivalKit(Inventory& inv) {
+    FillRow(inv.inventory[HOTBAR_ROW], {ID::drill_t1, ID::none, ID::slug_pistol_t1, ID::medkit, ID::disk, ID::none,
+                                        ID::none, ID::none, ID::none, ID::camera});
+    inv.spacesuit[0] = {ID::jetpack_t1, 1};
+    inv.spacesuit[1] = {ID::battery, 1};
+}
+
+void GiveCreativeKit(Inventory& inv) {
+    FillRow(inv.inventory[0], {ID::drill_t3, ID::slug_pistol_t3, ID::medkit, ID::disk, ID::chronobooster,
+                               ID::chronowinder, ID::camera});
+    FillRow(inv.inventory[1], {ID::snow, ID::zircon_ore, ID::sulphur_crystal, ID::sulphur_ore, ID::titanium,
+                               ID::titanium_ore, ID::topsoil, ID::xenostone, ID::zircon_ore, ID::minilight});
+    FillRow(inv.inventory[2], {ID::moon_wood, ID::neptunium, ID::kestrium, ID::kestrium_ore, ID::phosphate,
+                               ID::polymer, ID::quartz_ore, ID::rock, ID::shale_gravel, ID::silver_ore});
+    FillRow(inv.inventory[3], {ID::glass, ID::gold_ore, ID::granite, ID::graphite, ID::gravel, ID::light,
+                               ID::magnetite, ID::molybdenum_ore, ID::moon_bark, ID::moon_leaf});
+    FillRow(inv.inventory[4], {ID::aluminum, ID::aluminum_ore, ID::amethyst_ore, ID::beryllium, ID::blue_crystal,
+                               ID::boron_crystal, ID::calcite, ID::carbon, ID::chalchanthite, ID::feldspar});
+    inv.spacesuit[0] = {ID::jetpack_t3, 1};
+    inv.spacesuit[1] = {ID::energy_orb, 1};
+}
+
+int SlotIndex(int row, int column) { return row * INVENTORY_COLUMNS + column; }
+
+// Visits the hotbar, then grid rows 4 to 1, until `take` accepts a slot;
+// returns that slot's index or -1.
+template <typename Take>
+int FirstSlotInAddOrder(ItemStack (&grid)[INVENTORY_ROWS][INVENTORY_COLUMNS], Take take) {
+    for (int column = 0; column < INVENTORY_COLUMNS; ++column)
+        if (take(grid[HOTBAR_ROW][column])) return SlotIndex(HOTBAR_ROW, column);
+    for (int row : GRID_ROWS_IN_ADD_ORDER)
+        for (int column = 0; column < INVENTORY_COLUMNS; ++column)
+            if (take(grid[row][column])) return SlotIndex(row, column);
+    return -1;
+}
+
+}  // namespace
+
+Inventory::Inventory(bool is_creative) : is_creative_(is_creative) {
+    if (is_creative)
+        GiveCreativeKit(*this);
+    else
+        GiveSurvivalKit(*this);
+}
+
+bool Inventory::HasSpaceForItem(ItemID item) const {
+    for (const auto& row : inventory)
+        for (const ItemStack& slot : row)
+            if (slot.item == ItemID::none || slot.amount == 0 || (slot.item == item && ItemIsStackable(item)))
+                return true;
+    return false;
+}
+
+void Inventory::ClearUnknownItems() {
+    auto clear_if_unknown = [](ItemStack& stack) {
+        if (!ItemIDIsValid(ItemValue(stack.item))) stack = ItemStack{};
+    };
+    clear_if_unknown(scanner);
+    for (auto& row : assembler_input)
+        for (ItemStack& stack : row) clear_if_unknown(stack);
+    clear_if_unknown(assembler_output);
+    for (ItemStack& stack : spacesuit) clear_if_unknown(stack);
+    for (auto& row : inventory)
+        for (ItemStack& stack : row) clear_if_unknown(stack);
+    clear_if_unknown(held_stack);
+    if (selected_hotbar_slot < 0 || selected_hotbar_slot >= INVENTORY_COLUMNS) selected_hotbar_slot = 0;
+}
+
+ItemID Inventory::GetSelectedItem() const {
+    if (selected_hotbar_slot < 0 || selected_hotbar_slot >= INVENTORY_COLUMNS) return ItemID::none;
+    return inventory[HOTBAR_ROW][selected_hotbar_slot].item;
+}
+
+int Inventory::MergeInto(ItemStack stack) {
+    return FirstSlotInAddOrder(inventory, [&](ItemStack& slot) {
+        if (slot.item != stack.item) return false;
+        slot.amount += stack.amount;
+        return true;
+    });
+}
+
+int Inventory::FillInto(ItemStack stack) {
+    return FirstSlotInAddOrder(inventory, [&](ItemStack& slot) {
+        if (!slot.IsEmpty()) return false;
+        slot = stack;
+        return true;
+    });
+}
+
+int Inventory::Add(ItemStack stack) {
+    if (stack.IsEmpty()) return -1;
+    const int merged = MergeInto(stack);
+    return merged >= 0 ? merged : FillInto(stack);
+}
+
+Recipe Inventory::GetRecipeMatch() const {
+    std::vector<ItemStack> cells;
+    cells.reserve(ASSEMBLER_SIDE * ASSEMBLER_SIDE);
+    for (int row = ASSEMBLER_SIDE - 1; row >= 0; --row)
+        for (int column = 0; column < ASSEMBLER_SIDE; ++column) cells.push_back(assembler_input[row][column]);
+    return MatchRecipe(cells);
+}

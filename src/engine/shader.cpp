@@ -8,6 +8,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "block.h"
 #include "file_io.h"
 #include "storage.h"
 
@@ -131,7 +132,8 @@ void ShaderManager::CompileAllShaders() {
     const VertexAttribs xyuv = {{4, GL_FLOAT}};
     const VertexAttribs position_uv = {{3, GL_FLOAT}, {2, GL_FLOAT}};
     // Chunk meshes lay out their own vertices; this list only describes them.
-    const VertexAttribs block = {{3, GL_FLOAT}, {4, GL_FLOAT}, {3, GL_FLOAT}, {3, GL_FLOAT}};
+    VertexAttribs block;
+    for (const BlockVertexAttribute& attribute : BLOCK_VERTEX_LAYOUT) block.emplace_back(attribute.components, GL_FLOAT);
     CompileFromAssets(UI_IMAGE_SHADER, "ui_image.vert", "ui_image.frag", xyuv);
     CompileFromAssets(UI_TEXT_SHADER, "ui_text.vert", "ui_text.frag", xyuv);
     CompileFromAssets(BLOCK_SHADER, "block.vert", "block.frag", block);

@@ -14,10 +14,11 @@ glm::mat4 Perspective(int width, int height) {
     glm::mat4 proj = glm::perspective(glm::radians(Viewport::FIELD_OF_VIEW_DEGREES),
                                       static_cast<float>(width) / static_cast<float>(height),
                                       Viewport::NEAR_PLANE, Viewport::FAR_PLANE);
-    // The horizontal term in double precision, so wide windows lose no digits.
+    // The two scale terms in double precision, rounded once to float.
     const double aspect = static_cast<double>(width) / static_cast<double>(height);
     const double half_fov_tan = std::tan(glm::radians(static_cast<double>(Viewport::FIELD_OF_VIEW_DEGREES)) / 2.0);
     proj[0][0] = static_cast<float>(1.0 / (aspect * half_fov_tan));
+    proj[1][1] = static_cast<float>(1.0 / half_fov_tan);
     return proj;
 }
 

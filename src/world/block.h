@@ -5,6 +5,7 @@
 // first use (thread-safe static initialisation) and never change.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
@@ -38,6 +39,20 @@ struct BlockVertex {
     glm::vec2 light;        // (red_green, blue); (2, 2) for light-emitting blocks
 };
 static_assert(sizeof(BlockVertex) == 48);
+
+// BlockVertex as the block shader sees it: attribute i has `components` floats
+// at byte `offset`. Both the shader's attribute list and the chunk buffers are
+// set up from this table, so they cannot drift from the struct.
+struct BlockVertexAttribute {
+    int components;
+    size_t offset;
+};
+inline constexpr BlockVertexAttribute BLOCK_VERTEX_LAYOUT[] = {
+    {sizeof(BlockVertex::position) / sizeof(float), offsetof(BlockVertex, position)},
+    {sizeof(BlockVertex::uv) / sizeof(float), offsetof(BlockVertex, uv)},
+    {sizeof(BlockVertex::face_normal) / sizeof(float), offsetof(BlockVertex, face_normal)},
+    {sizeof(BlockVertex::light) / sizeof(float), offsetof(BlockVertex, light)},
+};
 
 // Tile numbers of the 14 x 14 atlas (top, side, bottom), counted row by row
 // from the top-left tile. Every kind but air and minilight has an entry.

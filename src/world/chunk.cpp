@@ -129,12 +129,12 @@ namespace {
 
 void SetBlockVertexLayout() {
     constexpr GLsizei STRIDE = sizeof(BlockVertex);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, STRIDE, reinterpret_cast<void*>(offsetof(BlockVertex, position)));
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, STRIDE, reinterpret_cast<void*>(offsetof(BlockVertex, uv)));
-    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, STRIDE,
-                          reinterpret_cast<void*>(offsetof(BlockVertex, face_normal)));
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, STRIDE, reinterpret_cast<void*>(offsetof(BlockVertex, light)));
-    for (GLuint i = 0; i < 4; ++i) glEnableVertexAttribArray(i);
+    GLuint index = 0;
+    for (const BlockVertexAttribute& attribute : BLOCK_VERTEX_LAYOUT) {
+        glVertexAttribPointer(index, attribute.components, GL_FLOAT, GL_FALSE, STRIDE,
+                              reinterpret_cast<void*>(attribute.offset));
+        glEnableVertexAttribArray(index++);
+    }
 }
 
 void CreateBufferSet(unsigned& vao, unsigned& vbo, unsigned& ebo) {

@@ -1,6 +1,7 @@
 // chunk_file.cpp: see chunk_file.h.
 #include "chunk_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -32,11 +33,12 @@ bool LoadChunkFromDisk(const std::filesystem::path& path, BlockID* blocks) {
     if (!bytes) return false;
     const size_t record_count = bytes->size() / 2;  // an odd last byte is ignored
     size_t filled = 0;
-    for (size_t r = 0; r < record_count; ++r) {
-        const size_t count = (*bytes)[2 * r];
+    // Runs past the chunk's last cell are cut there and later ones ignored.
+    for (size_t r = 0; r < record_count && filled < BLOCKS_IN_CHUNK; ++r) {
+        const size_t count = std::min<size_t>((*bytes)[2 * r], BLOCKS_IN_CHUNK - filled);
         const uint8_t block = (*bytes)[2 * r + 1];
         if (count == 0) continue;
-        if (!BlockIDIsValid(block) || count > BLOCKS_IN_CHUNK - filled) return false;
+        if (!BlockIDIsValid(block)) return false;
         std::memset(blocks + filled, block, count);
         filled += count;
     }

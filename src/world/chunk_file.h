@@ -19,7 +19,8 @@ bool WriteChunkToDisk(const std::filesystem::path& path, const BlockID* blocks);
 
 // Fills all 131072 cells from the file and returns true, or returns false when
 // the file cannot be trusted: missing, not a regular file, unreadable, larger
-// than MAX_CHUNK_FILE_SIZE, covering fewer or more than 131072 cells, or
-// naming a block kind outside the table. On false the array's contents are
+// than MAX_CHUNK_FILE_SIZE, covering fewer than 131072 cells, or naming a
+// block kind outside the table before the last cell. Runs past the last cell
+// are cut there and later records ignored, as the format says. On false the array's contents are
 // unspecified; the caller must fill it another way.
 bool LoadChunkFromDisk(const std::filesystem::path& path, BlockID* blocks);

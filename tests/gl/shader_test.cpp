@@ -17,6 +17,7 @@
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "block.h"
 #include "mesh.h"
 #include "shader.h"
 #include "shader_suite.h"
@@ -62,9 +63,16 @@ TEST_F(ShaderTest, AllSixLinkAndDeclareTheirUniforms) {
             EXPECT_NE(glGetUniformLocation(c.shader->GetID(), uniform), -1) << uniform;
         EXPECT_EQ(c.shader->GetVertexAttribs().size(), c.attrib_count);
     }
+    // The block list must describe BlockVertex itself: attributes back to back
+    // in field order, filling its 48 bytes exactly.
     const VertexAttribs block = ShaderManager::BLOCK_SHADER.GetVertexAttribs();
-    const VertexAttribs expected = {{3, GL_FLOAT}, {4, GL_FLOAT}, {3, GL_FLOAT}, {3, GL_FLOAT}};
-    EXPECT_EQ(block, expected);
+    const size_t offsets[] = {offsetof(BlockVertex, position), offsetof(BlockVertex, uv),
+                              offsetof(BlockVertex, face_normal), offsetof(BlockVertex, light), sizeof(BlockVertex)};
+    ASSERT_EQ(block.size(), 4u);
+    for (size_t i = 0; i < block.size(); ++i) {
+        EXPECT_EQ(block[i].second, GL_FLOAT) << i;
+        EXPECT_EQ(block[i].first * sizeof(float), offsets[i + 1] - offsets[i]) << "attribute " << i;
+    }
 }
 
 TEST_F(ShaderTest, MissingSourceIsReportedAndTheProgramGoesOn) {

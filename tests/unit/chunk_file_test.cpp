@@ -77,6 +77,16 @@ TEST_F(ChunkFileTest, ZeroCountRecordsAndAnOddLastByteChangeNothing) {
     EXPECT_EQ(blocks_, std::vector<BlockID>(BLOCKS_IN_CHUNK, BlockID::sand));
 }
 
+TEST_F(ChunkFileTest, RunsPastTheLastCellAreCutAndLaterOnesIgnored) {
+    std::vector<uint8_t> bytes = UniformFile(BlockID::rock);
+    bytes[bytes.size() - 2] = 200;  // the last run of 2 now overshoots by 198
+    const std::vector<uint8_t> beyond = Records({{255, int(BlockID::sand)}, {5, 99}});  // 99: no such block
+    for (int extra = 0; extra < 20; ++extra) bytes.insert(bytes.end(), beyond.begin(), beyond.end());
+    WriteAllBytes(Path("x.chunk"), bytes);
+    ASSERT_TRUE(LoadChunkFromDisk(Path("x.chunk"), blocks_.data()));
+    EXPECT_EQ(blocks_, std::vector<BlockID>(BLOCKS_IN_CHUNK, BlockID::rock));
+}
+
 struct DamagedCase {
     const char* what;
     std::vector<uint8_t> bytes;
@@ -85,14 +95,11 @@ struct DamagedCase {
 TEST_F(ChunkFileTest, DamagedFilesAreRefused) {
     std::vector<uint8_t> short_file = UniformFile(BlockID::rock);
     short_file.resize(short_file.size() - 2);
-    std::vector<uint8_t> long_file = UniformFile(BlockID::rock);
-    long_file.push_back(1);
-    long_file.push_back(static_cast<uint8_t>(BlockID::rock));
     std::vector<uint8_t> bad_id = UniformFile(BlockID::rock);
     bad_id[101] = 44;
     std::vector<uint8_t> oversized(MAX_CHUNK_FILE_SIZE + 2, 0);
     const DamagedCase cases[] = {
-        {"short", short_file}, {"long", long_file}, {"bad id", bad_id}, {"empty", {}}, {"oversized", oversized},
+        {"short", short_file}, {"bad id", bad_id}, {"empty", {}}, {"oversized", oversized},
     };
     for (const DamagedCase& c : cases) {
         WriteAllBytes(Path("d.chunk"), c.bytes);

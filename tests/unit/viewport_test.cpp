@@ -18,7 +18,7 @@ TEST(ViewportProjection, TermsAt1920x1080) {
     EXPECT_EQ(Viewport::GetDimensions(), glm::ivec2(1920, 1080));
     const glm::mat4 p = Viewport::GetProjectionMatrix();
     EXPECT_FLOAT_EQ(p[0][0], static_cast<float>(2.4142135623730951 * 1080.0 / 1920.0));
-    EXPECT_FLOAT_EQ(p[1][1], 2.4142136f);
+    EXPECT_EQ(p[1][1], static_cast<float>(2.4142135623730951)) << "correctly rounded 1 / tan(22.5 degrees)";
     EXPECT_FLOAT_EQ(p[2][2], -1.0004001f);
     EXPECT_FLOAT_EQ(p[2][3], -1.0f);
     EXPECT_FLOAT_EQ(p[3][2], -0.20004001f);

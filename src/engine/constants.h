@@ -12,6 +12,11 @@ constexpr int LIGHT_PHASES = 12;
 constexpr float LIGHT_CYCLE_PERIOD = 450.0f;
 constexpr float LIGHT_CYCLE_OMEGA = 6.28318f / LIGHT_CYCLE_PERIOD;
 constexpr float FIXED_DELTA_TIME = 1.0f / 60.0f;
+// The longest frame time the world simulates at once: after a stall (a window
+// drag, a slow disk) the moon moves on by this much, not by seconds.
+constexpr double MAX_FRAME_DELTA = 0.25;
+// Frames per second to pace the menus at when the monitor reports no rate.
+constexpr int FALLBACK_REFRESH_RATE = 60;
 constexpr int MAX_RENDER_DISTANCE = 12;
 constexpr float PLAYER_GRAVITY = 5.0f;
 constexpr float MOB_GRAVITY = 10.0f;

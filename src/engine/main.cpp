@@ -87,6 +87,7 @@ int main() {
         ApplyWindowOptions(window, options, applied);
 
         if (game_state == MAIN_MENU) DrawMainMenuFrame(window);
+        if (game_state == MAIN_MENU) WaitForNextFrame(current_time, options.vsync);
 
         timers.last_frame_time = current_time;
         applied = {options.fullscreen, options.vsync};

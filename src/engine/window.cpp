@@ -5,10 +5,14 @@
 #include <glad/gl.h>
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include <glm/glm.hpp>
 
+#include "constants.h"
 #include "input.h"
 #include "options.h"
 #include "viewport.h"
@@ -104,4 +108,16 @@ void SetFullscreen(GLFWwindow* window, bool fullscreen) {
 void ApplyWindowOptions(GLFWwindow* window, const Options& options, const WindowOptions& applied) {
     if (options.fullscreen != applied.fullscreen) SetFullscreen(window, options.fullscreen);
     if (options.vsync != applied.vsync) glfwSwapInterval(options.vsync ? 1 : 0);
+}
+
+double FrameWaitSeconds(double elapsed, int refresh_rate) {
+    const int rate = refresh_rate > 0 ? refresh_rate : FALLBACK_REFRESH_RATE;
+    return std::max(0.0, 1.0 / rate - elapsed);
+}
+
+void WaitForNextFrame(double frame_start, bool vsync) {
+    if (vsync) return;
+    const GLFWvidmode* mode = glfwGetVideoMode(glfwGetPrimaryMonitor());
+    const double wait = FrameWaitSeconds(glfwGetTime() - frame_start, mode ? mode->refreshRate : 0);
+    if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
 }

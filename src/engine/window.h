@@ -25,3 +25,12 @@ void SetFullscreen(GLFWwindow* window, bool fullscreen);
 
 // Follows changes of the fullscreen and vsync options made since `applied`.
 void ApplyWindowOptions(GLFWwindow* window, const Options& options, const WindowOptions& applied);
+
+// Seconds left to wait so that a frame begun `elapsed` seconds ago lasts one
+// refresh interval of a `refresh_rate` Hz display (60 Hz when unknown).
+double FrameWaitSeconds(double elapsed, int refresh_rate);
+
+// Without vsync, sleeps out the rest of the monitor's refresh interval since
+// `frame_start` (glfwGetTime seconds), so screens that draw little (the menus,
+// the loading screen) do not spin a whole core. With vsync the swap waits.
+void WaitForNextFrame(double frame_start, bool vsync);

@@ -1,6 +1,7 @@
 // moon.cpp: see moon.h. Main thread only.
 #include "moon.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <optional>
@@ -181,7 +182,8 @@ void Moon::BrownMobExplode(glm::vec3 position) {
 // The hotbar's selected item; the player carries no inventory yet.
 ItemID Moon::HeldItem() const { return ItemID::none; }
 
-void Moon::Update(double delta_time) {
+void Moon::Update(double frame_time) {
+    const double delta_time = std::clamp(frame_time, 0.0, MAX_FRAME_DELTA);
     clock_.Advance(delta_time, HeldItem());
     accumulator_ += delta_time;
     if (accumulator_ >= PHYSICS_STEP) entity_manager_.SelfUpdate();

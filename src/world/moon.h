@@ -81,7 +81,8 @@ public:
     // Queues a crater two blocks below the voxel nearest to `position`.
     void BrownMobExplode(glm::vec3 position);
 
-    void Update(double delta_time);
+    // One world step of `frame_time` seconds, at most MAX_FRAME_DELTA of it.
+    void Update(double frame_time);
     void Render(const glm::mat4& projection);
     // Reads the window back and writes it as a PNG into the screenshots
     // folder; posts "Screenshot saved!" only when the file was written.

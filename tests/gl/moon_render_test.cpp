@@ -192,8 +192,14 @@ TEST_F(MoonFrame, UpdatesFollowThePlayerAndTheSun) {
     EXPECT_EQ(chunks.GetChunk({-2, 0, 0}), nullptr);
     EXPECT_TRUE(player->IsGrounded()) << "the player fell onto the new ground";
 
-    // A long frame crosses light phases: every meshed chunk is relit.
+    // A stall is simulated as one short step, never as its whole length.
+    const double before_stall = moon.GetWorldTime();
     moon.Update(60.0);
+    EXPECT_GT(moon.GetWorldTime(), before_stall);
+    EXPECT_LE(moon.GetWorldTime() - before_stall, 2.0 * MAX_FRAME_DELTA + 1e-9);
+
+    // Long frames cross a light phase: every meshed chunk is relit.
+    for (int frame = 0; frame < 160; ++frame) moon.Update(MAX_FRAME_DELTA);
     EXPECT_NE(moon.GetLightPhase(), phase_before);
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!chunks.IsIdle() && std::chrono::steady_clock::now() < give_up) moon.Update(1.0 / 60.0);

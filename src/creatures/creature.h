@@ -17,13 +17,13 @@
 
 #include "creature_model.h"
 #include "entity.h"
-#include "rng.h"
+#include "draws.h"
 
 // A uniform draw from a fresh generator seeded by the system: floating values
 // in [low, high), whole numbers in [low, high].
 template <typename T>
 T Uniform(T low, T high) {
-    return RNG().Range(low, high);
+    return Draw(low, high);
 }
 
 // Heading yaw in radians to its horizontal forward (sin yaw, 0, cos yaw):
@@ -46,9 +46,9 @@ public:
     void SetYaw(float yaw) { yaw_ = yaw; }
     float GetRoll() const { return roll_; }
     float GetPainTime() const { return pain_time_; }
-    float GetInternalTime() const { return internal_time_; }
-    float GetNextActionTime() const { return next_action_time_; }
-    float GetTimeSinceDeath() const { return time_since_death_; }
+    float GetInternalTime() const { return static_cast<float>(internal_time_); }
+    float GetNextActionTime() const { return static_cast<float>(next_action_time_); }
+    float GetTimeSinceDeath() const { return static_cast<float>(time_since_death_); }
     // The colour the creature is drawn with: red while the pain timer runs.
     glm::vec4 PainColor() const;
 
@@ -79,9 +79,11 @@ protected:
     static void BeginPartsDraw(const glm::mat4& view, const glm::mat4& projection, const glm::vec4& color);
     static void DrawPart(Mesh& mesh, const glm::mat4& part);
 
-    float internal_time_ = 0.0f;
-    float next_action_time_ = 0.0f;
-    float time_since_death_ = 0.0f;
+    // Double precision keeps frame times adding up after days of play; a
+    // float clock would stop advancing by small steps within a day.
+    double internal_time_ = 0.0;
+    double next_action_time_ = 0.0;
+    double time_since_death_ = 0.0;
     float yaw_ = 0.0f;
     float roll_ = 0.0f;
 

@@ -45,12 +45,10 @@ std::string SkyFaceFailureMessage(const std::filesystem::path& path) {
     return out.str();
 }
 
-Skybox::Skybox() {
-    BuildCube();
-    LoadFaces();
-}
+Skybox::Skybox() = default;
 
 Skybox::~Skybox() {
+    if (vao_ == 0) return;  // never drawn: nothing was made
     glDeleteVertexArrays(1, &vao_);
     glDeleteBuffers(1, &vbo_);
     glDeleteTextures(1, &texture_);
@@ -96,6 +94,10 @@ void Skybox::Update(const glm::mat4& view_projection, float angle) {
 }
 
 void Skybox::Render() {
+    if (vao_ == 0) {
+        BuildCube();
+        LoadFaces();
+    }
     ShaderManager::SKYBOX_SHADER.Use();
     glDepthFunc(GL_LEQUAL);
     glBindVertexArray(vao_);

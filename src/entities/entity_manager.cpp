@@ -50,7 +50,9 @@ void EntityManager::SelfUpdate() {
 // Creatures are lit by the sun's phase: a little brighter than the sky
 // angle's sine, never below 0.8.
 void EntityManager::ShadeMobsBySky() {
-    if (!Moon::GetCurrentMoon()) return;  // no sky without a moon
+    // No sky without a moon; no shader to shade with before one is compiled
+    // (a moon without a display).
+    if (!Moon::GetCurrentMoon() || ShaderManager::MOB_SHADER.GetID() == 0) return;
     const float lighting = std::clamp(std::sin(Moon::GetCurrentMoon()->GetSkyboxAngleClamped() + 0.08726646f), 0.8f, 1.0f);
     ShaderManager::MOB_SHADER.Use();
     ShaderManager::MOB_SHADER.SetFloat("u_lighting", lighting);

@@ -100,12 +100,15 @@ ChunkManager::~ChunkManager() {
 // ---- set-up -------------------------------------------------------------
 
 void ChunkManager::Init(int moon_id, const MoonSettings& moon_settings, EntityManager* entities) {
+    Start(moon_id, moon_settings, entities);
+}
+
+void ChunkManager::UploadAtlas() {
     const Image atlas = LoadImageRGBA(Storage::IMAGES / "texture_atlas.png");
     texture_atlas_ = UploadTexture2D(atlas, TextureFilter::NEAREST);
     glBindTexture(GL_TEXTURE_2D, texture_atlas_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    Start(moon_id, moon_settings, entities);
 }
 
 void ChunkManager::Start(int moon_id, const MoonSettings& moon_settings, EntityManager* entities,
@@ -576,6 +579,7 @@ void ChunkManager::WriteAllChunksToDisk() {
 }
 
 void ChunkManager::RenderChunks(const Plane* frustum) {
+    if (texture_atlas_ == 0) UploadAtlas();
     glBindTexture(GL_TEXTURE_2D, texture_atlas_);
     glDepthFunc(GL_LESS);
     std::vector<Chunk*> drawn;

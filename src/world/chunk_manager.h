@@ -81,7 +81,8 @@ public:
     ChunkManager(const ChunkManager&) = delete;
     ChunkManager& operator=(const ChunkManager&) = delete;
 
-    // The moon's set-up: the block atlas (needs OpenGL), then Start.
+    // The moon's set-up: Start with every worker; the block atlas is
+    // uploaded at the first draw, so a moon lives without a display.
     void Init(int moon_id, const MoonSettings& moon_settings, EntityManager* entities);
     // Everything but the atlas: the chunk folder, the pool, the workers.
     // `entities` may be null (no entities follow the chunks); a worker
@@ -142,6 +143,7 @@ public:
     void RenderChunks(const Plane* frustum);
 
 private:
+    void UploadAtlas();
     enum JobKind : uint8_t { WRITES_LIGHT = 1, READS_NEIGHBORS = 2 };
 
     void QueueJob(ChunkJob job);

@@ -33,6 +33,17 @@ Entity* EntityManager::GetEntityByID(uint64_t id) const {
     return it == entities_.end() ? nullptr : it->second;
 }
 
+size_t EntityManager::CountLivingCreatures() const {
+    const auto roams = [](const Entity* entity) {
+        return entity->GetType() >= EntityType::GREEN_MOB && entity->GetType() <= EntityType::ASTRONAUT &&
+               !entity->IsDead();
+    };
+    size_t living = 0;
+    for (const auto& [id, entity] : entities_) living += roams(entity);
+    for (const Entity* entity : entities_to_spawn_) living += roams(entity);
+    return living;
+}
+
 void EntityManager::Update(float delta_time) {
     for (auto& [id, entity] : entities_) entity->Update(delta_time);
 }

@@ -29,6 +29,9 @@ public:
     Entity* GetEntityByID(uint64_t id) const;
     size_t GetEntityTotal() const { return entities_.size(); }
     size_t GetQueuedTotal() const { return entities_to_spawn_.size(); }
+    // Living creatures that roam (green, brown and blue mobs, giraffes and
+    // astronauts), those waiting to join included.
+    size_t CountLivingCreatures() const;
 
     void Update(float delta_time);
     void RenderEntities(const glm::mat4& view, const glm::mat4& projection);

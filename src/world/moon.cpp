@@ -23,6 +23,7 @@
 #include "sound_system.h"
 #include "storage.h"
 #include "viewport.h"
+#include "world_events.h"
 
 namespace fs = std::filesystem;
 

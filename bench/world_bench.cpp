@@ -126,12 +126,14 @@ void BM_WorkerPoolPatch(benchmark::State& state) {
         state.ResumeTiming();
         const auto run = [&pool](const std::vector<Chunk*>& chunks, std::vector<ChunkTaskFn> tasks) {
             for (Chunk* c : chunks) {
-                c->MarkJobInFlight();
+                c->MarkAsDirty();
                 c->PrepareJob();
-                pool->SubmitJob({c, tasks, {}});
+                std::vector<ChunkTaskFn> job = tasks;
+                job.push_back(&Chunk::MarkAsClean);
+                pool->SubmitJob({c, std::move(job)});
             }
             for (Chunk* c : chunks)
-                while (c->HasJobInFlight()) std::this_thread::yield();
+                while (c->IsDirty()) std::this_thread::yield();
         };
         run(all, {&Chunk::LoadBlocks, &Chunk::BuildLightmapInternal});
         run(inner, {&Chunk::BuildLightmapExternal, &Chunk::BuildVertices});

@@ -4,26 +4,49 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "block.h"
 #include "chunk_manager.h"
 #include "constants.h"
 #include "coordinates.h"
+#include "dropped_item.h"
+#include "minilight.h"
 #include "moon.h"
+#include "player.h"
 #include "shader.h"
+#include "slug.h"
 
 namespace {
 
 constexpr double STEP_SECONDS = static_cast<double>(FIXED_DELTA_TIME);
 constexpr float GROUND_TOLERANCE = 0.01f;
+constexpr float SLUG_TIP_LENGTH = 0.2f;
+constexpr float SLUG_HIT_DISTANCE = 0.01f;
+constexpr float NO_MOB_DISTANCE = 10000.0f;
+// Beyond this a coordinate no longer converts to a voxel index safely.
+constexpr float MAX_USABLE_COORDINATE = 1.0e9f;
 
 bool IsSolidForEntities(BlockID block) { return block != BlockID::air && block != BlockID::minilight; }
+
+bool IsUsable(glm::vec3 v) {
+    for (int i = 0; i < 3; ++i) {
+        if (!std::isfinite(v[i]) || std::fabs(v[i]) > MAX_USABLE_COORDINATE) return false;
+    }
+    return true;
+}
+
+bool IsMob(EntityType type) {
+    return type == EntityType::GREEN_MOB || type == EntityType::BROWN_MOB || type == EntityType::BLUE_MOB ||
+           type == EntityType::GIRAFFE || type == EntityType::ASTRONAUT;
+}
 
 }  // namespace
 
 EntityManager::~EntityManager() {
     for (auto& [id, entity] : entities_) delete entity;
     for (Entity* entity : entities_to_spawn_) delete entity;
+    DeleteRemoved();
 }
 
 void EntityManager::AddEntity(Entity* entity) { entities_to_spawn_.push_back(entity); }
@@ -34,22 +57,90 @@ Entity* EntityManager::GetEntityByID(uint64_t id) const {
 }
 
 size_t EntityManager::CountLivingCreatures() const {
-    const auto roams = [](const Entity* entity) {
-        return entity->GetType() >= EntityType::GREEN_MOB && entity->GetType() <= EntityType::ASTRONAUT &&
-               !entity->IsDead();
-    };
+    const auto roams = [](const Entity* entity) { return IsMob(entity->GetType()) && !entity->IsDead(); };
     size_t living = 0;
     for (const auto& [id, entity] : entities_) living += roams(entity);
     for (const Entity* entity : entities_to_spawn_) living += roams(entity);
     return living;
 }
 
+Entity* EntityManager::GetNearestMob(uint64_t id, float max_distance) const {
+    const Entity* asking = GetEntityByID(id);
+    if (!asking) return nullptr;
+    Entity* nearest = nullptr;
+    float best = NO_MOB_DISTANCE;
+    for (const auto& [other_id, entity] : entities_) {
+        if (other_id == id || !IsMob(entity->GetType())) continue;
+        const float d = glm::distance(asking->GetPosition(), entity->GetPosition());
+        if (d < best && d < max_distance) {
+            best = d;
+            nearest = entity;
+        }
+    }
+    return nearest;
+}
+
+template <typename Visit>
+void EntityManager::WalkEntities(Visit&& visit) {
+    const size_t walk = walk_cursors_.size();
+    walk_cursors_.push_back(entities_.begin());
+    while (walk_cursors_[walk] != entities_.end()) {
+        Entity* entity = walk_cursors_[walk]->second;
+        ++walk_cursors_[walk];
+        visit(*entity);
+    }
+    walk_cursors_.pop_back();
+    if (walk_cursors_.empty()) DeleteRemoved();
+}
+
+EntityManager::EntityMap::iterator EntityManager::RemoveEntity(EntityMap::iterator it) {
+    for (EntityMap::iterator& cursor : walk_cursors_) {
+        if (cursor == it) ++cursor;
+    }
+    Entity* entity = it->second;
+    const EntityMap::iterator next = entities_.erase(it);
+    if (walk_cursors_.empty()) {
+        delete entity;
+    } else {
+        removed_.push_back(entity);
+    }
+    return next;
+}
+
+void EntityManager::DeleteRemoved() {
+    for (Entity* entity : removed_) delete entity;
+    removed_.clear();
+}
+
 void EntityManager::Update(float delta_time) {
-    for (auto& [id, entity] : entities_) entity->Update(delta_time);
+    WalkEntities([delta_time](Entity& entity) { entity.Update(delta_time); });
 }
 
 void EntityManager::RenderEntities(const glm::mat4& view, const glm::mat4& projection) {
-    for (auto& [id, entity] : entities_) entity->Render(view, projection);
+    WalkEntities([&](Entity& entity) { entity.Render(view, projection); });
+}
+
+void EntityManager::DestroyMinilightAt(glm::ivec3 voxel) {
+    for (auto it = entities_.begin(); it != entities_.end(); ++it) {
+        if (it->second->GetType() != EntityType::MINILIGHT) continue;
+        if (static_cast<const Minilight*>(it->second)->GetVoxel() != voxel) continue;
+        RemoveEntity(it);
+        return;
+    }
+}
+
+// A stack already picked up (dead, waiting for removal) is in the inventory
+// and can't be taken a second time.
+bool EntityManager::DestroyItemNear(ItemID item, glm::vec3 position, float radius) {
+    for (auto it = entities_.begin(); it != entities_.end(); ++it) {
+        const Entity* entity = it->second;
+        if (entity->GetType() != EntityType::DROPPED_ITEM || entity->IsDead()) continue;
+        if (static_cast<const DroppedItem*>(entity)->GetItem() != item) continue;
+        if (glm::distance(entity->GetPosition(), position) >= radius) continue;
+        RemoveEntity(it);
+        return true;
+    }
+    return false;
 }
 
 void EntityManager::SelfUpdate() {
@@ -72,16 +163,26 @@ void EntityManager::ShadeMobsBySky() {
 void EntityManager::RemoveFinishedDead() {
     for (auto it = entities_.begin(); it != entities_.end();) {
         if (it->second->IsDead() && it->second->IsDeathAnimationDone()) {
-            delete it->second;
-            it = entities_.erase(it);
+            it = RemoveEntity(it);
         } else {
             ++it;
         }
     }
 }
 
+// An entity that arrives somewhere no voxel can name is turned away here,
+// before physics ever looks it up (the player is sent to the spawn point).
 void EntityManager::RegisterQueued() {
     for (Entity* entity : entities_to_spawn_) {
+        if (!IsUsable(entity->next_position_) || !IsUsable(entity->velocity_)) {
+            if (entity->GetType() != EntityType::PLAYER) {
+                std::fprintf(stderr, "Entity of kind %d not added: its position or velocity is not finite\n",
+                             static_cast<int>(entity->GetType()));
+                delete entity;
+                continue;
+            }
+            DiscardNonFinite(*entity);
+        }
         if (entity->GetID() == 0 && entity->GetType() != EntityType::PLAYER) entity->SetID(++entity_count_);
         if (!entities_.emplace(entity->GetID(), entity).second) delete entity;
     }
@@ -89,11 +190,13 @@ void EntityManager::RegisterQueued() {
 }
 
 void EntityManager::RunPhysics(double& accumulator) {
+    if (std::isnan(accumulator) || accumulator < 0.0) accumulator = 0.0;
+    accumulator = std::min(accumulator, MAX_FRAME_DELTA);  // a longer stall is dropped, not caught up
     while (accumulator >= STEP_SECONDS) {
-        for (auto& [id, entity] : entities_) {
-            entity->FixedUpdate();
-            Integrate(*entity);
-        }
+        WalkEntities([this](Entity& entity) {
+            entity.FixedUpdate();
+            Integrate(entity);
+        });
         accumulator -= STEP_SECONDS;
     }
     const float alpha = static_cast<float>(accumulator / STEP_SECONDS);
@@ -104,7 +207,42 @@ void EntityManager::RunPhysics(double& accumulator) {
 
 void EntityManager::Integrate(Entity& entity) {
     if (entity.GetType() == EntityType::MINILIGHT) return;
-    IntegrateBody(entity);
+    if (!IsUsable(entity.next_position_) || !IsUsable(entity.velocity_)) {
+        DiscardNonFinite(entity);
+        return;
+    }
+    // Nothing but the player moves where the ground is not loaded yet: it
+    // waits, frozen, until its chunk is there.
+    if (entity.GetType() != EntityType::PLAYER && IsOverMissingChunk(entity)) {
+        entity.prev_position_ = entity.next_position_;
+        return;
+    }
+    if (entity.GetType() == EntityType::SLUG) {
+        IntegrateSlug(static_cast<Slug&>(entity));
+    } else {
+        IntegrateBody(entity);
+    }
+}
+
+// Reports an entity whose position or velocity went out of bounds; the
+// player goes back to the spawn point at rest, any other entity is removed.
+void EntityManager::DiscardNonFinite(Entity& entity) {
+    if (entity.GetType() == EntityType::PLAYER) {
+        std::fprintf(stderr, "Player position or velocity not finite; back to the spawn point\n");
+        entity.prev_position_ = entity.next_position_ = entity.position_ = PLAYER_SPAWN_POSITION;
+        entity.aabb_.center = PLAYER_SPAWN_POSITION;
+        entity.velocity_ = glm::vec3(0.0f);
+        entity.is_grounded_ = false;
+        return;
+    }
+    std::fprintf(stderr, "Entity %llu of kind %d removed: its position or velocity is not finite\n",
+                 static_cast<unsigned long long>(entity.GetID()), static_cast<int>(entity.GetType()));
+    const auto it = entities_.find(entity.GetID());
+    if (it != entities_.end() && it->second == &entity) RemoveEntity(it);
+}
+
+bool EntityManager::IsOverMissingChunk(const Entity& entity) const {
+    return chunks_ && !LoadedBlocks(VoxelToChunk(GetNearestVoxel(entity.next_position_)));
 }
 
 void EntityManager::IntegrateBody(Entity& e) {
@@ -143,17 +281,57 @@ void EntityManager::IntegrateBody(Entity& e) {
     e.next_position_ = p;
 }
 
+// The foot block is the one whose top face the bottom of the box rests on,
+// found from the bottom itself so that bodies of any height stand on it.
 void EntityManager::CheckGround(Entity& e, glm::vec3 start) {
-    const glm::ivec3 voxel = GetNearestVoxel(start);
-    if (voxel.y < 1 || voxel.y > WORLD_HEIGHT_LIMIT - 1) return;
-    const BlockID* blocks = LoadedBlocks(VoxelToChunk(voxel));
-    if (!blocks) return;
-    const glm::ivec3 foot = GlobalToLocalVoxel(voxel - glm::ivec3(0, 1, 0));
-    const BlockID foot_block = blocks[GetChunkIndex(foot.x, foot.y, foot.z)];
-    e.is_on_ice_ = foot_block == BlockID::water;
     const float bottom = start.y - e.aabb_.extents.y;
+    const glm::ivec3 centre = GetNearestVoxel(start);
+    const glm::ivec3 foot(centre.x, static_cast<int>(std::floor(bottom)), centre.z);
+    if (foot.y < 0 || foot.y > WORLD_HEIGHT_LIMIT - 2) return;
+    const BlockID* blocks = LoadedBlocks(VoxelToChunk(foot));
+    if (!blocks) return;
+    const glm::ivec3 local = GlobalToLocalVoxel(foot);
+    const BlockID foot_block = blocks[GetChunkIndex(local.x, local.y, local.z)];
+    e.is_on_ice_ = foot_block == BlockID::water;
     if (foot_block == BlockID::air || std::fabs(bottom - (std::floor(bottom) + 0.5f)) > GROUND_TOLERANCE)
         e.is_grounded_ = false;
+}
+
+// A flying slug moves on from its physics position like every body, so its
+// speed is the same at any frame rate; its tip is 0.2 blocks ahead of it. A
+// slug that has hit something is dead and flies no more, even when more
+// steps run before it is removed.
+void EntityManager::IntegrateSlug(Slug& slug) {
+    if (!slug.IsFlying() || slug.IsDead()) return;
+    const float speed = glm::length(slug.velocity_);
+    const glm::vec3 heading = speed > 0.0f ? slug.velocity_ / speed : glm::vec3(0.0f);
+    if (SlugHitsEntity(slug, slug.next_position_ + heading * SLUG_TIP_LENGTH)) return;
+
+    slug.prev_position_ = slug.next_position_;
+    slug.next_position_ += slug.velocity_ * FIXED_DELTA_TIME;
+    const glm::ivec3 probe = GetNearestVoxel(slug.next_position_ + heading * SLUG_TIP_LENGTH);
+    if (probe.y < 0 || probe.y > WORLD_HEIGHT_LIMIT - 1) return;
+    const BlockID* blocks = LoadedBlocks(VoxelToChunk(probe));
+    if (!blocks) return;
+    const glm::ivec3 local = GlobalToLocalVoxel(probe);
+    if (!IsSolidForEntities(blocks[GetChunkIndex(local.x, local.y, local.z)])) return;
+    slug.SetIsFlying(false);
+    slug.prev_position_ = slug.position_ = slug.next_position_;
+}
+
+// Damages the first damageable entity, other than the shooter, whose box is
+// within reach of the tip; the slug dies in the hit.
+bool EntityManager::SlugHitsEntity(Slug& slug, glm::vec3 tip) {
+    for (auto& [id, target] : entities_) {
+        if (!target->CanBeDamaged() || target->GetID() == slug.GetSourceID()) continue;
+        const AABB& box = target->aabb_;
+        const glm::vec3 closest = glm::clamp(tip, box.center - box.extents, box.center + box.extents);
+        if (glm::distance(tip, closest) >= SLUG_HIT_DISTANCE) continue;
+        target->Damage(slug.GetDamage());
+        slug.is_dead_ = true;
+        return true;
+    }
+    return false;
 }
 
 const BlockID* EntityManager::LoadedBlocks(glm::ivec3 chunk_coords) const {

@@ -1,8 +1,13 @@
 // entity_manager.h: EntityManager, the moon's registry of entities and their
 // fixed-step physics: queued entities join at SelfUpdate and get ids, the dead
-// leave, bodies fall and collide with the blocks axis by axis. A by-value
-// member of the Moon, main thread only. Invariant: every entity it holds,
-// registered or queued, is deleted by it and by nobody else.
+// leave, bodies fall and collide with the blocks axis by axis, slugs fly, hit
+// and stick, and the creatures and the moon ask it for mobs and remove stacks
+// and minilights. A by-value member of the Moon, main thread only.
+// Invariants: every entity it holds, registered or queued, is deleted by it
+// and by nobody else; an entity taken out while a walk over the registry runs
+// leaves the registry at once but is deleted only when the walk is over, so
+// neither the walk nor the entity being updated ever touches freed memory;
+// no position or velocity that is not finite reaches a voxel lookup.
 #pragma once
 
 #include <cstddef>
@@ -14,8 +19,10 @@
 
 #include "block.h"
 #include "entity.h"
+#include "item.h"
 
 class ChunkManager;
+class Slug;
 
 class EntityManager {
 public:
@@ -26,7 +33,11 @@ public:
 
     // Queues the entity; it joins the world at the next SelfUpdate.
     void AddEntity(Entity* entity);
+    // A registered entity (queued ones are not found), or null.
     Entity* GetEntityByID(uint64_t id) const;
+    // The nearest green, brown or blue mob, giraffe or astronaut to the
+    // entity `id`, closer than `max_distance`; never that entity itself.
+    Entity* GetNearestMob(uint64_t id, float max_distance) const;
     size_t GetEntityTotal() const { return entities_.size(); }
     size_t GetQueuedTotal() const { return entities_to_spawn_.size(); }
     // Living creatures that roam (green, brown and blue mobs, giraffes and
@@ -35,13 +46,21 @@ public:
 
     void Update(float delta_time);
     void RenderEntities(const glm::mat4& view, const glm::mat4& projection);
-    // Runs every whole 1/60 s step in `accumulator`, lowers it, and
+    // Runs every whole 1/60 s step in `accumulator` (at most a quarter of a
+    // second of them; a longer stall is dropped), lowers it, and
     // interpolates the drawn positions by what is left.
     void RunPhysics(double& accumulator);
     // Mob lighting, removal of the finished dead, registration of the queue.
     void SelfUpdate();
 
-    // The blocks bodies collide with; without one everything is empty space.
+    // Removes the minilight attached to `voxel`, if any.
+    void DestroyMinilightAt(glm::ivec3 voxel);
+    // Removes one live stack of `item` closer than `radius` to `position`;
+    // true when one was taken.
+    bool DestroyItemNear(ItemID item, glm::vec3 position, float radius);
+
+    // The blocks bodies collide with. Without one there is no world at all:
+    // everything moves through open space.
     void SetChunkManager(const ChunkManager* chunks) { chunks_ = chunks; }
 
     void SetEntityCount(uint64_t count) { entity_count_ = count; }
@@ -56,17 +75,33 @@ public:
     void SaveAllEntities() {}
 
 private:
+    using EntityMap = std::unordered_map<uint64_t, Entity*>;
+
+    // Calls `visit` on every registered entity; `visit` may take entities out.
+    template <typename Visit>
+    void WalkEntities(Visit&& visit);
+    // Takes an entity out of the registry and deletes it (after the walk in
+    // progress, if any). Returns the entry after it.
+    EntityMap::iterator RemoveEntity(EntityMap::iterator it);
+    void DeleteRemoved();
+
     void Integrate(Entity& entity);
     void IntegrateBody(Entity& entity);
+    void IntegrateSlug(Slug& slug);
+    bool SlugHitsEntity(Slug& slug, glm::vec3 tip);
     void CheckGround(Entity& entity, glm::vec3 start);
     bool BoxHitsSolidBlock(const AABB& box) const;
+    bool IsOverMissingChunk(const Entity& entity) const;
+    void DiscardNonFinite(Entity& entity);
     const BlockID* LoadedBlocks(glm::ivec3 chunk_coords) const;
     void ShadeMobsBySky();
     void RemoveFinishedDead();
     void RegisterQueued();
 
-    std::unordered_map<uint64_t, Entity*> entities_;
+    EntityMap entities_;
     std::vector<Entity*> entities_to_spawn_;
     uint64_t entity_count_ = 0;
     const ChunkManager* chunks_ = nullptr;
+    std::vector<EntityMap::iterator> walk_cursors_;  // the next entry of every walk in progress
+    std::vector<Entity*> removed_;                   // out of the registry, deleted when the walks end
 };

@@ -9,6 +9,7 @@
 
 #include "camera.h"
 #include "entity.h"
+#include "inventory.h"
 #include "item.h"
 
 // Where a new moon puts the player's body (feet 0.9 lower, eye 0.9 higher).
@@ -39,6 +40,7 @@ public:
     // Turns the view by a mouse movement of `delta` (x right, y up).
     void Look(glm::dvec2 delta);
     Camera& GetCamera() { return camera_; }
+    Inventory& GetInventory() { return inventory_; }
 
     void SetSuitStatus(int status) { suit_status_ = status; }
     int GetSuitStatus() const { return suit_status_; }
@@ -69,4 +71,5 @@ private:
     float fall_time_ = 0.0f;
     bool is_flying_ = false;
     ItemID power_source_ = ItemID::none;  // the suit's second slot
+    Inventory inventory_;
 };

@@ -118,7 +118,7 @@ TEST(MoonEntityPhysics, WholeStepsAndInterpolation) {
     EXPECT_LT(crate->GetNextPosition().y, 200.0f) << "no chunks: the crate falls through empty space";
 }
 
-TEST(MoonEntityPhysics, BodiesLandOnLoadedGroundAndFallWhereNothingIsLoaded) {
+TEST(MoonEntityPhysics, BodiesLandOnLoadedGroundAndWaitWhereNothingIsLoaded) {
     StreamWorld world;
     world.chunks.CreateInitialPatchAround({0, 0, 0}, 1);
     ASSERT_TRUE(world.DriveUntilIdle());
@@ -135,13 +135,15 @@ TEST(MoonEntityPhysics, BodiesLandOnLoadedGroundAndFallWhereNothingIsLoaded) {
     manager.AddEntity(player);
     manager.AddEntity(far_away);
     manager.SelfUpdate();
-    double accumulator = 12.0;
-    manager.RunPhysics(accumulator);
+    for (int frame = 0; frame < 48; ++frame) {  // 12 s in quarter-second frames
+        double accumulator = 0.25;
+        manager.RunPhysics(accumulator);
+    }
 
     EXPECT_TRUE(player->IsGrounded());
     EXPECT_NEAR(player->GetNextPosition().y - 0.9f, static_cast<float>(ground) + 0.5f, 1e-3f);
     EXPECT_FALSE(far_away->IsGrounded());
-    EXPECT_LT(far_away->GetNextPosition().y, 0.0f);
+    EXPECT_EQ(far_away->GetNextPosition(), glm::vec3(500, 120, 500)) << "frozen until its chunk is loaded";
 }
 
 }  // namespace

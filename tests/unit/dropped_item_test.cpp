@@ -1,0 +1,113 @@
+// Dropped items: when they fly to the player and are picked up, that a full
+// inventory leaves them lying, their lifetime, slugs, and the flight through
+// real physics on a hand-built patch.
+#include <gtest/gtest.h>
+
+#include "dropped_item.h"
+#include "entity_world.h"
+#include "inventory.h"
+
+namespace {
+
+constexpr glm::vec3 SPOT{10.0f, GROUND_TOP + 0.625f, 10.0f};
+
+DroppedItem MakeStack(float lifetime, ItemID item = ItemID::rock, int amount = 3) {
+    return DroppedItem({0, SPOT, item, amount, lifetime});
+}
+
+int CountOf(const Inventory& inventory, ItemID item) {
+    int count = 0;
+    for (const auto& row : inventory.inventory)
+        for (const ItemStack& stack : row)
+            if (stack.item == item) count += stack.amount;
+    return count;
+}
+
+TEST(DroppedItemPull, AgeAndDistanceDecideTheFlightAndThePickup) {
+    struct Case {
+        const char* name;
+        float lifetime;
+        glm::vec3 camera_offset;
+        bool flies, picked_up;
+    };
+    const Case cases[] = {
+        {"too fresh", 0.4f, {0.0f, 0.5f, 0.0f}, false, false},
+        {"exactly half a second", 0.5f, {0.0f, 0.5f, 0.0f}, false, false},
+        {"under the eye", 0.6f, {0.0f, 0.5f, 0.0f}, true, true},
+        {"just within reach", 0.6f, {0.0f, 0.0f, 0.99f}, true, true},
+        {"drawn, not yet taken", 0.6f, {2.9f, 0.0f, 0.0f}, true, false},
+        {"out of reach", 5.0f, {3.01f, 0.0f, 0.0f}, false, false},
+    };
+    for (const Case& c : cases) {
+        DroppedItem stack = MakeStack(c.lifetime);
+        stack.SetGrounded(true);
+        Inventory inventory;
+        const glm::vec3 camera = SPOT + c.camera_offset;
+        stack.FollowPlayer(camera, inventory);
+        EXPECT_EQ(stack.IsMovingTowardPlayer(), c.flies) << c.name;
+        EXPECT_EQ(stack.IsDead(), c.picked_up) << c.name;
+        EXPECT_EQ(CountOf(inventory, ItemID::rock), c.picked_up ? 3 : 0) << c.name;
+        if (c.flies) {
+            const glm::vec3 aim = camera - glm::vec3(0.0f, 0.3f, 0.0f) - SPOT;
+            EXPECT_NEAR(glm::length(stack.GetVelocity()), 5.0f, 1e-4f) << c.name;
+            EXPECT_GT(glm::dot(stack.GetVelocity(), aim), 0.0f) << c.name;
+        } else {
+            EXPECT_EQ(stack.GetVelocity(), glm::vec3(0.0f)) << c.name;
+        }
+    }
+}
+
+TEST(DroppedItemPull, AStackIsAddedOnceHoweverManyStepsFollow) {
+    DroppedItem stack = MakeStack(1.0f, ItemID::gold, 4);
+    Inventory inventory;
+    for (int step = 0; step < 5; ++step) stack.FollowPlayer(SPOT, inventory);
+    EXPECT_EQ(CountOf(inventory, ItemID::gold), 4);
+}
+
+TEST(DroppedItemPull, AFullInventoryLeavesTheStackLyingUntilItTimesOut) {
+    Inventory inventory;
+    for (auto& row : inventory.inventory)
+        for (ItemStack& slot : row) slot = {ItemID::camera, 1};
+    DroppedItem stack = MakeStack(1.0f);
+    stack.SetGrounded(true);
+    stack.SetVelocity({1.0f, 0.0f, 1.0f});
+    stack.FollowPlayer(SPOT, inventory);
+    EXPECT_FALSE(stack.IsMovingTowardPlayer());
+    EXPECT_FALSE(stack.IsDead());
+    EXPECT_EQ(stack.GetVelocity(), glm::vec3(0.0f)) << "a resting stack does not slide";
+    stack.Update(119.0f);  // 120 s in the world
+    EXPECT_FALSE(stack.IsDead()) << "120 s is not more than 120";
+    stack.Update(0.01f);
+    EXPECT_TRUE(stack.IsDead());
+}
+
+TEST(DroppedItemPull, AnySlugDestroysAStack) {
+    DroppedItem stack = MakeStack(0.0f);
+    stack.Damage(1);
+    EXPECT_TRUE(stack.IsDead());
+}
+
+// A real flight: the stack lies 2.5 blocks from the player's eye on the
+// ground, flies up to it under gravity and joins the inventory.
+using DroppedItemFlight = EntityWorld;
+
+TEST_F(DroppedItemFlight, AStackFliesToThePlayerAndJoinsTheInventory) {
+    DroppedItem* stack = Add(new DroppedItem({0, SPOT, ItemID::titanium, 2, 0.0f}));
+    Steps(30);
+    ASSERT_TRUE(stack->IsGrounded());
+    stack->Update(1.0f);
+    Inventory inventory;
+    const glm::vec3 camera = SPOT + glm::vec3(2.0f, 1.5f, 0.0f);
+    int steps = 0;
+    for (; steps < 60 && !stack->IsDead(); ++steps) {
+        stack->FollowPlayer(camera, inventory);
+        Steps(1);
+    }
+    EXPECT_TRUE(stack->IsDead());
+    EXPECT_LT(steps, 30);
+    EXPECT_EQ(CountOf(inventory, ItemID::titanium), 2);
+    entities_.SelfUpdate();
+    EXPECT_EQ(entities_.GetEntityTotal(), 0u);
+}
+
+}  // namespace

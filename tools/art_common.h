@@ -1,17 +1,21 @@
 // art_common.h: the pieces every image generator shares: an RGBA canvas saved
 // as PNG, integer hashing, tileable 2D value and cellular noise, 3D value noise
-// on directions, and palette shading with ordered dithering.
-// Host tools only, single-threaded. Every function is a pure function of its
-// arguments and seed, so each build draws the very same pixels.
+// on directions, palette shading with ordered dithering, alpha compositing,
+// distances to simple shapes, and a job runner over all cores.
+// Host tools only. Every function is a pure function of its arguments and
+// seed, so each build draws the very same pixels; a Canvas belongs to the one
+// job that draws it, and ParallelFor hands every index to exactly one thread.
 // The including tool defines STB_IMAGE_WRITE_IMPLEMENTATION once, before this.
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -46,11 +50,13 @@ public:
             for (int x = 0; x < tile.width_; ++x) At(x0 + x, y0 + y) = tile.At(x, y);
     }
 
-    std::vector<uint8_t> ToRGBA8() const {
+    // 8-bit rows with `channels` components per pixel: 4 keeps alpha, 3
+    // drops it.
+    std::vector<uint8_t> ToBytes(int channels) const {
         std::vector<uint8_t> bytes;
-        bytes.reserve(pixels_.size() * 4);
+        bytes.reserve(pixels_.size() * channels);
         for (const Colour& c : pixels_)
-            for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(std::lround(std::clamp(c[i], 0.0f, 1.0f) * 255.0f)));
+            for (int i = 0; i < channels; ++i) bytes.push_back(uint8_t(std::lround(std::clamp(c[i], 0.0f, 1.0f) * 255.0f)));
         return bytes;
     }
 
@@ -60,13 +66,14 @@ private:
     std::vector<Colour> pixels_;
 };
 
-// Writes the canvas as an 8-bit RGBA PNG, creating the folder first. Prints
-// the failing path and returns false when the file could not be written.
-inline bool SavePng(const Canvas& canvas, const std::filesystem::path& path) {
+// Writes the canvas as an 8-bit PNG, RGBA or (with 3 channels) RGB, creating
+// the folder first. Prints the failing path and returns false when the file
+// could not be written.
+inline bool SavePng(const Canvas& canvas, const std::filesystem::path& path, int channels = 4) {
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
-    const std::vector<uint8_t> bytes = canvas.ToRGBA8();
-    if (stbi_write_png(path.c_str(), canvas.Width(), canvas.Height(), 4, bytes.data(), canvas.Width() * 4) == 0) {
+    const std::vector<uint8_t> bytes = canvas.ToBytes(channels);
+    if (stbi_write_png(path.c_str(), canvas.Width(), canvas.Height(), channels, bytes.data(), canvas.Width() * channels) == 0) {
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
         return false;
     }
@@ -200,5 +207,64 @@ inline Colour Shade(const Palette& palette, float v, int x, int y, float dither 
 inline float Contrast(float v, float contrast) { return std::clamp(0.5f + (v - 0.5f) * contrast, 0.0f, 1.0f); }
 
 inline float Luminance(glm::vec3 c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+
+// ------------------------------------------------------------ compositing ----
+
+// Lays `colour` over `dst` with coverage `alpha` (straight, not premultiplied).
+inline void Blend(Colour& dst, glm::vec3 colour, float alpha) {
+    alpha = std::clamp(alpha, 0.0f, 1.0f);
+    if (alpha <= 0.0f) return;
+    const float out_alpha = alpha + dst.a * (1.0f - alpha);
+    const glm::vec3 mixed = (colour * alpha + glm::vec3(dst) * dst.a * (1.0f - alpha)) / out_alpha;
+    dst = Colour(mixed, out_alpha);
+}
+
+inline void Blend(Colour& dst, const Colour& src) { Blend(dst, glm::vec3(src), src.a); }
+
+// -------------------------------------------------------- shape distances ----
+
+// Signed distances in pixels, negative inside. Coverage() turns one into
+// antialiased coverage of the pixel whose centre it was measured at.
+inline float Coverage(float distance) { return std::clamp(0.5f - distance, 0.0f, 1.0f); }
+
+inline float BoxDistance(glm::vec2 p, glm::vec2 centre, glm::vec2 half) {
+    const glm::vec2 q = glm::abs(p - centre) - half;
+    return glm::length(glm::max(q, glm::vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f);
+}
+
+inline float RoundBoxDistance(glm::vec2 p, glm::vec2 centre, glm::vec2 half, float radius) {
+    return BoxDistance(p, centre, half - glm::vec2(radius)) - radius;
+}
+
+// A box whose corners are cut off at 45 degrees, `cut_left` pixels along each
+// edge at the two left corners and `cut_right` at the two right ones.
+inline float ChamferBoxDistance(glm::vec2 p, glm::vec2 centre, glm::vec2 half, float cut_left, float cut_right) {
+    const float box = BoxDistance(p, centre, half);
+    const float cut = p.x < centre.x ? cut_left : cut_right;
+    if (cut <= 0.0f) return box;
+    const glm::vec2 a = glm::abs(p - centre);
+    return std::max(box, (a.x + a.y - (half.x + half.y - cut)) * 0.70710678f);
+}
+
+inline float SegmentDistance(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
+    const glm::vec2 ab = b - a;
+    const float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+    return glm::length(p - a - ab * t);
+}
+
+// ------------------------------------------------------------------ jobs ----
+
+// Runs job(i) for every i in [0, count) on all cores; returns when all are done.
+template <typename Job>
+void ParallelFor(int count, Job job) {
+    std::atomic<int> next{0};
+    const unsigned workers = std::max(1u, std::min(std::thread::hardware_concurrency(), unsigned(count)));
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < workers; ++t)
+        threads.emplace_back([&] {
+            for (int i = next++; i < count; i = next++) job(i);
+        });
+    for (std::thread& thread : threads) thread.join();
+}
 
 }  // namespace art

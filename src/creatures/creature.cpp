@@ -6,9 +6,12 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "dropped_item.h"
 #include "moon.h"
 #include "options.h"
 #include "shader.h"
+#include "slug.h"
+#include "sound_system.h"
 
 namespace {
 
@@ -103,6 +106,31 @@ void Creature::EndDeathAnimationWhenDue() {
 }
 
 void Creature::StopHorizontally() { velocity_.x = velocity_.z = 0.0f; }
+
+void Creature::DropItem(ItemID item, int amount) const {
+    Moon* moon = Moon::GetCurrentMoon();
+    if (!moon) return;
+    auto* dropped = new DroppedItem(DroppedItemData{0, position_, item, amount, 0.0f});
+    const float x = Uniform(-2.0f, 2.0f);
+    const float y = Uniform(2.0f, 4.0f);
+    const float z = Uniform(-2.0f, 2.0f);
+    dropped->SetVelocity({x, y, z});
+    moon->GetEntityManager().AddEntity(dropped);
+}
+
+void Creature::FireSlug(glm::vec3 target_position, float speed_low, float speed_high, int damage,
+                        float reload_seconds) {
+    Moon* moon = Moon::GetCurrentMoon();
+    if (!moon) return;
+    const glm::vec3 d = target_position - position_;
+    const double pitch = std::asin(std::clamp(static_cast<double>(d.y / glm::length(d)), -1.0, 1.0));
+    const double yaw = glm::radians(static_cast<double>(yaw_));
+    const glm::vec3 direction(std::sin(yaw) * std::cos(pitch), std::sin(pitch), std::cos(yaw) * std::cos(pitch));
+    const glm::vec3 velocity = direction * Uniform(speed_low, speed_high) + glm::vec3(0.0f, 2.0f, 0.0f);
+    moon->GetEntityManager().AddEntity(new Slug(SlugData{0, position_, velocity, id_, 0.0f, 0.0f, damage, true}));
+    SoundSystem::PlayAt(SoundSystem::LASER, position_, false);
+    next_action_time_ += reload_seconds + Uniform(0.0f, 0.8f);
+}
 
 CreatureModel& Creature::Model(const std::string& skin_file,
                                const std::function<CreatureModel::PartVertices()>& build) {

@@ -17,6 +17,7 @@
 
 #include "creature_model.h"
 #include "entity.h"
+#include "item.h"
 #include "draws.h"
 
 // A uniform draw from a fresh generator seeded by the system: floating values
@@ -69,6 +70,13 @@ protected:
     // Lets the entity manager remove the creature once it has lain long enough.
     void EndDeathAnimationWhenDue();
     void StopHorizontally();
+    // Throws a stack out of the creature: a dropped item at its position with
+    // a random sideways and upward fling, handed to the moon.
+    void DropItem(ItemID item, int amount) const;
+    // Shoots a slug along the heading, pitched at `target_position`, at a
+    // speed drawn from [speed_low, speed_high); the next decision comes after
+    // the reload time and up to 0.8 s more.
+    void FireSlug(glm::vec3 target_position, float speed_low, float speed_high, int damage, float reload_seconds);
     // The kind's shared model, acquired at the first draw.
     CreatureModel& Model(const std::string& skin_file, const std::function<CreatureModel::PartVertices()>& build);
     // One mesh with the full set of uniforms, fog included.

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "astronaut.h"
 #include "brown_mob.h"
 #include "constants.h"
 #include "coordinates.h"
@@ -48,6 +49,14 @@ Entity* MakeEventCreature(EntityType type, int level, glm::vec3 ground) {
             data.health = 280;
             data.action = BrownMob::NONE;
             return new BrownMob(data);
+        }
+        case EntityType::ASTRONAUT: {
+            AstronautData data{};
+            data.position = ground + glm::vec3(0.0f, 2.0f, 0.0f);
+            data.health = 100;
+            data.level = level;
+            data.action = Astronaut::NONE;
+            return new Astronaut(data);
         }
         default: return nullptr;
     }

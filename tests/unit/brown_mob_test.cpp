@@ -67,7 +67,9 @@ TEST(BrownMob, TheRollStartsAChaseOnlyNearThePlayerOutsideCreative) {
         mob->Update(0.01f);
         EXPECT_EQ(mob->GetAction(), c.action) << c.distance;
         EXPECT_NEAR(glm::length(mob->GetMoveVelocity()), c.move_speed, 1e-5f);
-        if (c.action == BrownMob::CHASE) EXPECT_EQ(mob->GetTargetID(), world.player().GetID());
+        if (c.action == BrownMob::CHASE) {
+            EXPECT_EQ(mob->GetTargetID(), world.player().GetID());
+        }
     }
 }
 

@@ -3,7 +3,9 @@
 // registered the way the entity manager's housekeeping does it.
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -18,12 +20,26 @@ public:
         root_.InitStorage();
         MoonSettings settings;
         settings.is_creative = creative;
+        settings.wildlife_level = 0.0f;  // nothing but what the test brings
         moon = std::make_unique<Moon>(0, settings);
         player().SetPosition(player_position);
         Register();
     }
 
     Player& player() { return *moon->GetPlayer(); }
+
+    // Loads the terrain of a patch around a chunk, the way the frame drives
+    // it, and waits until every chunk job has run.
+    void LoadGround(glm::ivec3 center_chunk, int render_distance) {
+        ChunkManager& chunks = moon->GetChunkManager();
+        chunks.CreateInitialPatchAround(center_chunk, render_distance);
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!chunks.IsIdle() && std::chrono::steady_clock::now() < give_up) {
+            chunks.HandleChunkJobs();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(chunks.IsIdle());
+    }
     EntityManager& entities() { return moon->GetEntityManager(); }
 
     // Hands the entity to the manager and registers it at once.

@@ -10,6 +10,7 @@
 #include "chunk_manager.h"
 #include "constants.h"
 #include "coordinates.h"
+#include "creature_kinds.h"
 #include "dropped_item.h"
 #include "minilight.h"
 #include "moon.h"
@@ -329,6 +330,7 @@ bool EntityManager::SlugHitsEntity(Slug& slug, glm::vec3 tip) {
         if (glm::distance(tip, closest) >= SLUG_HIT_DISTANCE) continue;
         target->Damage(slug.GetDamage());
         slug.is_dead_ = true;
+        NotifyOfAttacker(*target, slug.GetSourceID());
         return true;
     }
     return false;

@@ -4,6 +4,7 @@
 
 #include "brown_mob.h"
 #include "creature_world.h"
+#include "slug.h"
 
 namespace {
 
@@ -151,4 +152,17 @@ TEST(BrownMob, RecordRoundTrip) {
     EXPECT_EQ(back.action, BrownMob::CHASE);
     EXPECT_EQ(offsetof(BrownMobData, target_entity_id), 32u);
     EXPECT_EQ(offsetof(BrownMobData, action), 40u);
+}
+
+TEST(BrownMob, APlayersSlugSendsItChargingAtThePlayer) {
+    CreatureWorld world(true, {0.0f, 110.0f, 0.0f});
+    world.LoadGround({0, 0, 0}, 1);  // high above it, nothing is in the way
+    BrownMob* mob = world.Add(new BrownMob(MobRecord({0.0f, 110.0f, 6.0f})));
+    world.Add(new Slug(SlugData{0, {0.0f, 110.0f, 1.0f}, {0.0f, 0.0f, 30.0f}, world.player().GetID(), 0.0f, 0.0f, 20,
+                                true}));
+    double accumulator = 0.5;
+    world.entities().RunPhysics(accumulator);
+    EXPECT_EQ(mob->GetHealth(), 260);
+    EXPECT_EQ(mob->GetAction(), BrownMob::CHASE);
+    EXPECT_EQ(mob->GetTargetID(), world.player().GetID());
 }

@@ -1,0 +1,160 @@
+// Creatures: one frame of a mixed population of every kind, 200 creatures
+// standing 8 blocks around the player, for the update (every creature's
+// Update and one physics step) and for the drawing (main-thread time of the
+// draw calls, under Xvfb). Run with --benchmark_repetitions and read the
+// medians; the drawing is skipped without a display.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <glad/gl.h>
+#include <GLFW/glfw3.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "astronaut.h"
+#include "brown_mob.h"
+#include "coordinates.h"
+#include "giraffe.h"
+#include "moon.h"
+#include "shader.h"
+#include "storage.h"
+
+namespace {
+
+constexpr int POPULATION = 200;
+constexpr float RING_RADIUS = 8.0f;
+constexpr float FRAME_SECONDS = 1.0f / 60.0f;
+
+// The user data of the benchmark lives in a temporary folder.
+class TempUserData {
+public:
+    TempUserData() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "dustreach-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) root_ = pattern;
+        setenv("XDG_DATA_HOME", root_.c_str(), 1);
+        Storage::Init();
+    }
+    ~TempUserData() {
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+
+private:
+    std::filesystem::path root_;
+};
+
+Entity* MakeCreature(int index, glm::vec3 position) {
+    switch (index % 3) {
+        case 0: {
+            BrownMobData data{};
+            data.position = position;
+            data.health = 280;
+            return new BrownMob(data);
+        }
+        case 1: {
+            GiraffeData data{};
+            data.position = position;
+            data.health = 100;
+            return new Giraffe(data);
+        }
+        default: {
+            AstronautData data{};
+            data.position = position;
+            data.health = 100;
+            data.level = index % 4;
+            return new Astronaut(data);
+        }
+    }
+}
+
+// A creative moon (nobody chases the player) with loaded ground and the
+// population standing on it around the player.
+struct CreatureScene {
+    TempUserData user_data;
+    std::unique_ptr<Moon> moon;
+
+    CreatureScene() {
+        MoonSettings settings;
+        settings.is_creative = true;
+        settings.wildlife_level = 0.0f;
+        moon = std::make_unique<Moon>(0, settings);
+        ChunkManager& chunks = moon->GetChunkManager();
+        chunks.CreateInitialPatchAround({0, 0, 0}, 1);
+        while (!chunks.IsIdle()) chunks.HandleChunkJobs();
+        const glm::vec3 center(16.0f, 0.0f, 16.0f);
+        moon->GetPlayer()->SetPosition(center + glm::vec3(0.0f, GroundAt(center), 0.0f));
+        for (int i = 0; i < POPULATION; ++i) {
+            const float angle = 6.2831853f * static_cast<float>(i) / POPULATION;
+            glm::vec3 at = center + RING_RADIUS * glm::vec3(std::cos(angle), 0.0f, std::sin(angle));
+            at.y = GroundAt(at) + 1.5f;
+            moon->GetEntityManager().AddEntity(MakeCreature(i, at));
+        }
+        moon->GetEntityManager().SelfUpdate();
+    }
+
+    float GroundAt(glm::vec3 at) const {
+        int y = WORLD_HEIGHT_LIMIT - 1;
+        const glm::ivec3 voxel = GetNearestVoxel(at);
+        while (y > 0 && moon->GetChunkManager().GetBlockAt({voxel.x, y, voxel.z}) == BlockID::air) --y;
+        return static_cast<float>(y + 1);
+    }
+};
+
+void BM_CreatureUpdate(benchmark::State& state) {
+    CreatureScene scene;
+    EntityManager& entities = scene.moon->GetEntityManager();
+    double accumulator = 0.0;
+    for (auto _ : state) {
+        accumulator += FRAME_SECONDS;
+        entities.RunPhysics(accumulator);
+        entities.Update(FRAME_SECONDS);
+    }
+    state.counters["creatures"] = static_cast<double>(entities.CountLivingCreatures());
+}
+BENCHMARK(BM_CreatureUpdate)->Unit(benchmark::kMillisecond);
+
+void BM_CreatureDraw(benchmark::State& state) {
+    if (glfwInit() != GLFW_TRUE) {
+        state.SkipWithError("no display");
+        return;
+    }
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    GLFWwindow* window = glfwCreateWindow(640, 360, "bench", nullptr, nullptr);
+    if (window == nullptr) {
+        glfwTerminate();
+        state.SkipWithError("no OpenGL 3.3 context");
+        return;
+    }
+    glfwMakeContextCurrent(window);
+    gladLoadGL(glfwGetProcAddress);
+    {
+        CreatureScene scene;
+        ShaderManager::CompileAllShaders();
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_CULL_FACE);
+        const Camera& camera = scene.moon->GetPlayer()->GetCamera();
+        const glm::vec3 eye = scene.moon->GetPlayer()->GetPosition() + glm::vec3(0.0f, 12.0f, -12.0f);
+        const glm::mat4 view = glm::lookAt(eye, scene.moon->GetPlayer()->GetPosition(), camera.up);
+        const glm::mat4 projection = glm::perspective(glm::radians(70.0f), 16.0f / 9.0f, 0.1f, 1000.0f);
+        EntityManager& entities = scene.moon->GetEntityManager();
+        entities.RenderEntities(view, projection);  // the models and skins are made here
+        for (auto _ : state) {
+            entities.RenderEntities(view, projection);
+            state.PauseTiming();
+            glFinish();  // the driver's own work stays out of the main thread's time
+            state.ResumeTiming();
+        }
+    }
+    glfwDestroyWindow(window);
+    glfwTerminate();
+}
+BENCHMARK(BM_CreatureDraw)->Unit(benchmark::kMillisecond);
+
+}  // namespace

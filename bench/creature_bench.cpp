@@ -16,6 +16,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "astronaut.h"
+#include "blue_mob.h"
 #include "brown_mob.h"
 #include "coordinates.h"
 #include "giraffe.h"
@@ -48,7 +49,7 @@ private:
 };
 
 Entity* MakeCreature(int index, glm::vec3 position) {
-    switch (index % 3) {
+    switch (index % 4) {
         case 0: {
             BrownMobData data{};
             data.position = position;
@@ -60,6 +61,13 @@ Entity* MakeCreature(int index, glm::vec3 position) {
             data.position = position;
             data.health = 100;
             return new Giraffe(data);
+        }
+        case 2: {
+            BlueMobData data{};
+            data.position = position;
+            data.health = 30;
+            data.level = index % 3;
+            return new BlueMob(data);
         }
         default: {
             AstronautData data{};

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "astronaut.h"
+#include "blue_mob.h"
 #include "brown_mob.h"
 #include "constants.h"
 #include "coordinates.h"
@@ -49,6 +50,13 @@ Entity* MakeEventCreature(EntityType type, int level, glm::vec3 ground) {
             data.health = 280;
             data.action = BrownMob::NONE;
             return new BrownMob(data);
+        }
+        case EntityType::BLUE_MOB: {
+            BlueMobData data{};
+            data.position = ground + glm::vec3(0.0f, 2.0f, 0.0f);
+            data.health = 30;
+            data.level = level;
+            return new BlueMob(data);
         }
         case EntityType::ASTRONAUT: {
             AstronautData data{};

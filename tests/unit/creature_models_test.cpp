@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "astronaut_model.h"
+#include "blue_mob.h"
 #include "brown_mob.h"
 #include "giraffe.h"
 
@@ -65,6 +66,16 @@ TEST(CreatureModels, BoxMeshesMatchTheirTextureLayouts) {
     const BoxCase cases[] = {
         {"brown body", BrownMobBodyVertices(), false,
          {{0, 1, 1 / 3.0f, 1 / 2.0f}, brown_side, brown_side, brown_side, {0, 1, 2 / 3.0f, 1}, {0, 1, 0, 1 / 3.0f}}},
+        {"blue leg", BlueMobMeshVertices(BLUE_MOB_LEG), true,
+         {{0, 1 / 4.0f, 0, 0.3f}, {0, 1 / 4.0f, 0, 0.3f}, {0, 1 / 4.0f, 0, 0.3f}, {0, 1 / 4.0f, 0, 0.3f},
+          {0, 1 / 4.0f, 0, 0.3f}, {0, 1 / 4.0f, 0, 0.3f}}},
+        {"blue body", BlueMobMeshVertices(BLUE_MOB_BODY), false,
+         {{0, 1 / 2.0f, 0.3f, 1},
+          {1 / 2.0f, 1, 0, 2 / 3.0f},
+          {1 / 2.0f, 3 / 4.0f, 0, 2 / 3.0f},
+          {1 / 2.0f, 3 / 4.0f, 0, 2 / 3.0f},
+          {1 / 2.0f, 1, 0, 4 / 27.0f},
+          {1 / 2.0f, 1, 0, 4 / 27.0f}}},
         {"giraffe leg", GiraffeMeshVertices(GIRAFFE_LEG), true, {g_leg, g_leg, g_leg, g_leg, g_leg_end, g_leg_end}},
         {"giraffe neck", GiraffeMeshVertices(GIRAFFE_NECK), false,
          {{5 / 8.0f, 1, 0, 1}, g_neck, g_neck, g_neck, g_neck, g_neck}},

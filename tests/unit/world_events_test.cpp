@@ -2,10 +2,13 @@
 // groups come at low and high intensity, where members stand, the creature
 // limit and the groups that end at unloaded ground.
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "astronaut.h"
+#include "blue_mob.h"
 #include "brown_mob.h"
 #include "constants.h"
 #include "coordinates.h"
@@ -199,11 +202,32 @@ TEST(WorldEvents, TheLimitCountsLivingCreaturesNotIdsHandedOut) {
     world.entities().AddEntity(new BrownMob(data));  // dead, and still queued
     EXPECT_EQ(world.entities().CountLivingCreatures(), 3u);
 
-    Entity* brown = MakeEventCreature(EntityType::BROWN_MOB, 2, {4.0f, 71.0f, -6.0f});
-    ASSERT_NE(brown, nullptr);
-    const BrownMobData made = static_cast<BrownMob*>(brown)->GetBrownMobData();
-    EXPECT_EQ(made.position, glm::vec3(4.0f, 71.0f, -6.0f)) << "brown mobs stand in the open cell";
-    EXPECT_EQ(made.health, 280);
-    EXPECT_EQ(made.id, 0u);
-    delete brown;
+}
+
+TEST(WorldEvents, MembersAreMadeFromTheirRecords) {
+    const glm::vec3 ground(4.0f, 71.0f, -6.0f);
+    const glm::vec3 raised = ground + glm::vec3(0.0f, 2.0f, 0.0f);
+    std::unique_ptr<Entity> brown(MakeEventCreature(EntityType::BROWN_MOB, 2, ground));
+    std::unique_ptr<Entity> blue(MakeEventCreature(EntityType::BLUE_MOB, 2, ground));
+    std::unique_ptr<Entity> spacer(MakeEventCreature(EntityType::ASTRONAUT, 3, ground));
+    ASSERT_TRUE(brown && blue && spacer);
+
+    const BrownMobData b = static_cast<BrownMob&>(*brown).GetBrownMobData();
+    EXPECT_EQ(b.position, ground) << "brown mobs stand in the open cell";
+    EXPECT_EQ(b.health, 280);
+    EXPECT_EQ(b.id, 0u);
+    EXPECT_EQ(b.action, BrownMob::NONE);
+
+    const BlueMobData u = static_cast<BlueMob&>(*blue).GetBlueMobData();
+    EXPECT_EQ(u.position, raised) << "two blocks higher";
+    EXPECT_EQ(u.health, 30);
+    EXPECT_EQ(u.level, 2);
+    EXPECT_TRUE(u.stolen_item.IsEmpty());
+
+    const AstronautData a = static_cast<Astronaut&>(*spacer).GetAstronautData();
+    EXPECT_EQ(a.position, raised);
+    EXPECT_EQ(a.health, 100);
+    EXPECT_EQ(a.level, 3);
+    EXPECT_FALSE(a.friendly);
+    EXPECT_EQ(a.action, Astronaut::NONE);
 }

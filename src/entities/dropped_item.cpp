@@ -9,6 +9,7 @@
 #include "inventory.h"
 #include "moon.h"
 #include "player.h"
+#include "rng.h"
 #include "sound_system.h"
 #include "storage.h"
 
@@ -30,6 +31,21 @@ constexpr float CUBE_SCALE = 0.15f;
 constexpr float ATLAS_TILE_SIZE = 1.0f / 14.0f;
 
 }  // namespace
+
+ItemID MinedItem(BlockID block) {
+    if (block == BlockID::topsoil) return ItemID::dirt;
+    if (block == BlockID::beacon) return ItemID::none;
+    return BlockIDToItemID(block);
+}
+
+DroppedItem* NewThrownStack(glm::vec3 position, ItemID item, int amount) {
+    auto* stack = new DroppedItem({0, position, item, amount, 0.0f});
+    const float x = RNG().Range(-1.0f, 1.0f);
+    const float y = RNG().Range(0.5f, 1.0f);
+    const float z = RNG().Range(-1.0f, 1.0f);
+    stack->SetVelocity({x, y, z});
+    return stack;
+}
 
 std::vector<float> BlockStackVertices(BlockID block) {
     static const auto tile_origins = GetAtlasTileOrigins();

@@ -130,6 +130,34 @@ void EntityManager::DestroyMinilightAt(glm::ivec3 voxel) {
     }
 }
 
+void EntityManager::TakeCrater(const std::vector<CraterDrop>& drops) {
+    for (const CraterDrop& drop : drops) {
+        const ItemID item = MinedItem(drop.block);
+        if (item != ItemID::none) AddEntity(NewThrownStack(glm::vec3(drop.voxel), item, drop.count));
+    }
+    DestroyMinilightsWithoutBlock();
+}
+
+// A minilight whose block is gone from a loaded chunk goes too.
+void EntityManager::DestroyMinilightsWithoutBlock() {
+    for (auto it = entities_.begin(); it != entities_.end();) {
+        if (it->second->GetType() == EntityType::MINILIGHT && !MinilightBlockStands(*static_cast<Minilight*>(it->second))) {
+            it = RemoveEntity(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool EntityManager::MinilightBlockStands(const Minilight& minilight) const {
+    const glm::ivec3 voxel = minilight.GetVoxel();
+    if (voxel.y < 0 || voxel.y >= WORLD_HEIGHT_LIMIT) return true;  // never placed there by the moon: leave it be
+    const BlockID* blocks = LoadedBlocks(VoxelToChunk(voxel));
+    if (!blocks) return true;
+    const glm::ivec3 local = GlobalToLocalVoxel(voxel);
+    return blocks[GetChunkIndex(local.x, local.y, local.z)] == BlockID::minilight;
+}
+
 // A stack already picked up (dead, waiting for removal) is in the inventory
 // and can't be taken a second time.
 bool EntityManager::DestroyItemNear(ItemID item, glm::vec3 position, float radius) {
@@ -329,7 +357,7 @@ bool EntityManager::SlugHitsEntity(Slug& slug, glm::vec3 tip) {
         const glm::vec3 closest = glm::clamp(tip, box.center - box.extents, box.center + box.extents);
         if (glm::distance(tip, closest) >= SLUG_HIT_DISTANCE) continue;
         target->Damage(slug.GetDamage());
-        slug.is_dead_ = true;
+        slug.SetIsDead(true);
         NotifyOfAttacker(*target, slug.GetSourceID());
         return true;
     }

@@ -22,6 +22,8 @@
 #include "item.h"
 
 class ChunkManager;
+struct CraterDrop;
+class Minilight;
 class Slug;
 
 class EntityManager {
@@ -55,6 +57,9 @@ public:
 
     // Removes the minilight attached to `voxel`, if any.
     void DestroyMinilightAt(glm::ivec3 voxel);
+    // After a crater: throws its drops as mining would drop them and
+    // removes the minilights whose blocks it blasted away.
+    void TakeCrater(const std::vector<CraterDrop>& drops);
     // Removes one live stack of `item` closer than `radius` to `position`;
     // true when one was taken.
     bool DestroyItemNear(ItemID item, glm::vec3 position, float radius);
@@ -89,6 +94,8 @@ private:
     void IntegrateBody(Entity& entity);
     void IntegrateSlug(Slug& slug);
     bool SlugHitsEntity(Slug& slug, glm::vec3 tip);
+    void DestroyMinilightsWithoutBlock();
+    bool MinilightBlockStands(const Minilight& minilight) const;
     void CheckGround(Entity& entity, glm::vec3 start);
     bool BoxHitsSolidBlock(const AABB& box) const;
     bool IsOverMissingChunk(const Entity& entity) const;

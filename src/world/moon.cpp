@@ -201,7 +201,7 @@ void Moon::BlastQueuedCrater() {
     if (brown_mob_explosions_.empty()) return;
     const glm::ivec3 center = brown_mob_explosions_.back();
     brown_mob_explosions_.pop_back();
-    chunk_manager_.HandleBrownMobExplosion(center);
+    entity_manager_.TakeCrater(chunk_manager_.HandleBrownMobExplosion(center));
 }
 
 void Moon::RelightOnPhaseChange() {

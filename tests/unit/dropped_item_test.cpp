@@ -3,9 +3,11 @@
 // real physics on a hand-built patch.
 #include <gtest/gtest.h>
 
+#include "creature_world.h"
 #include "dropped_item.h"
 #include "entity_world.h"
 #include "inventory.h"
+#include "minilight.h"
 
 namespace {
 
@@ -108,6 +110,82 @@ TEST_F(DroppedItemFlight, AStackFliesToThePlayerAndJoinsTheInventory) {
     EXPECT_EQ(CountOf(inventory, ItemID::titanium), 2);
     entities_.SelfUpdate();
     EXPECT_EQ(entities_.GetEntityTotal(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DroppedItemMining, WhatBreakingABlockDrops) {
+    const std::pair<BlockID, ItemID> cases[] = {{BlockID::topsoil, ItemID::dirt},       {BlockID::beacon, ItemID::none},
+                                                {BlockID::minilight, ItemID::minilight}, {BlockID::water, ItemID::water},
+                                                {BlockID::rock, ItemID::rock},           {BlockID::air, ItemID::none}};
+    for (const auto& [block, item] : cases) EXPECT_EQ(MinedItem(block), item) << static_cast<int>(block);
+    DroppedItem* thrown = NewThrownStack({1, 70, 1}, ItemID::rock, 2);
+    const glm::vec3 v = thrown->GetVelocity();
+    EXPECT_TRUE(v.x >= -1.0f && v.x < 1.0f && v.y >= 0.5f && v.y < 1.0f && v.z >= -1.0f && v.z < 1.0f);
+    EXPECT_EQ(thrown->GetDroppedItemData().lifetime, 0.0f);
+    delete thrown;
+}
+
+using CraterDrops = EntityWorld;
+
+// A crater drops what mining would: no beacon, dirt for topsoil, and the
+// plates of the minilights it blasts go with their blocks.
+TEST_F(CraterDrops, ACraterDropsWhatMiningWould) {
+    const glm::ivec3 center(20, GROUND_TOP, 20);
+    SetBlock(center, BlockID::beacon);
+    SetBlock(center + glm::ivec3(1, 0, 0), BlockID::topsoil);
+    SetBlock(center + glm::ivec3(0, 1, 0), BlockID::minilight);
+    SetBlock({40, GROUND_TOP + 1, 40}, BlockID::minilight);
+    Add(new Minilight({0, center + glm::ivec3(0, 1, 0), {0, 1, 0}}));
+    Minilight* untouched = Add(new Minilight({0, {40, GROUND_TOP + 1, 40}, {0, 1, 0}}));
+
+    const std::vector<CraterDrop> drops = manager_.HandleBrownMobExplosion(center);
+    ASSERT_FALSE(drops.empty());
+    entities_.TakeCrater(drops);
+    entities_.SelfUpdate();
+
+    int expected_total = 0;
+    for (const CraterDrop& drop : drops)
+        if (MinedItem(drop.block) != ItemID::none) expected_total += drop.count;
+    int total = 0;
+    int minilights = 0;
+    const size_t registered = entities_.GetEntityTotal();
+    for (uint64_t id = 1; id <= entities_.GetEntityCount(); ++id) {
+        Entity* entity = entities_.GetEntityByID(id);
+        if (!entity) continue;
+        if (entity->GetType() == EntityType::MINILIGHT) {
+            ++minilights;
+            continue;
+        }
+        const auto* stack = static_cast<DroppedItem*>(entity);
+        EXPECT_NE(stack->GetItem(), ItemID::beacon);
+        EXPECT_NE(stack->GetItem(), ItemID::topsoil);
+        EXPECT_NE(stack->GetItem(), ItemID::none);
+        total += stack->GetAmount();
+    }
+    EXPECT_EQ(total, expected_total);
+    EXPECT_EQ(minilights, 1) << "only the plate whose block still stands";
+    EXPECT_EQ(entities_.GetEntityByID(untouched->GetID()), untouched);
+    EXPECT_GT(registered, 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The physics step reaches the current moon's player: a stack at its feet
+// joins the player's own inventory.
+TEST(DroppedItemMoon, AStackBesideTheMoonsPlayerJoinsItsInventory) {
+    CreatureWorld world(false, {3.0f, 70.0f, 3.0f});
+    world.player().Update(0.0f);
+    const glm::vec3 eye = world.player().GetCamera().position;
+    DroppedItem* stack = world.Add(new DroppedItem({0, eye - glm::vec3(0.0f, 0.8f, 0.0f), ItemID::quartz_ore, 5, 1.0f}));
+    double accumulator = FIXED_DELTA_TIME;
+    world.entities().RunPhysics(accumulator);
+    EXPECT_TRUE(stack->IsDead());
+    EXPECT_EQ(CountOf(world.player().GetInventory(), ItemID::quartz_ore), 5);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // Plain values only; nothing here changes at run time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr int CHUNK_SIZE = 32;
@@ -22,3 +23,6 @@ constexpr float PLAYER_GRAVITY = 5.0f;
 constexpr float MOB_GRAVITY = 10.0f;
 
 static_assert(BLOCKS_IN_CHUNK == 131072);
+
+// Interface: the most characters a text box takes, whatever the font measures.
+constexpr size_t TEXT_BOX_MAX_CHARS = 64;

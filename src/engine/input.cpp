@@ -9,8 +9,9 @@ std::array<ButtonState, Input::KEY_COUNT> Input::keyboard_state_{};
 std::array<ButtonState, Input::MOUSE_BUTTON_COUNT> Input::mouse_state_{};
 glm::dvec2 Input::mouse_position_{0.0};
 glm::dvec2 Input::mouse_delta_{0.0};
-int Input::mouse_scroll_ = 0;
+double Input::mouse_scroll_ = 0.0;
 uint32_t Input::last_char_input_ = 0;
+std::vector<uint32_t> Input::typed_characters_;
 
 namespace {
 
@@ -47,7 +48,8 @@ void Input::BeginFrame() {
     ClearFrameFlags(keyboard_state_);
     ClearFrameFlags(mouse_state_);
     last_char_input_ = 0;
-    mouse_scroll_ = 0;
+    typed_characters_.clear();
+    mouse_scroll_ = 0.0;
     mouse_delta_ = glm::dvec2(0.0);
 }
 
@@ -87,23 +89,28 @@ void Input::SetMousePosition(double x, double y) { mouse_position_ = glm::dvec2(
 
 glm::dvec2 Input::GetMouseDelta() { return mouse_delta_; }
 
-int Input::GetMouseScroll() { return mouse_scroll_; }
+int Input::GetMouseScroll() { return static_cast<int>(mouse_scroll_); }
 
 unsigned int Input::GetLastCharInput() { return last_char_input_; }
 
+const std::vector<uint32_t>& Input::GetTypedCharacters() { return typed_characters_; }
+
 glm::dvec2 Input::GetVirtualMousePosition(const glm::mat4& virtual_to_window) {
     const double height = Viewport::GetDimensions().y;
-    const glm::vec4 window_point(static_cast<float>(mouse_position_.x),
-                                 static_cast<float>(height - mouse_position_.y), 0.0f, 1.0f);
-    const glm::vec4 canvas_point = glm::inverse(virtual_to_window) * window_point;
+    const glm::dvec4 window_point(mouse_position_.x, height - mouse_position_.y, 0.0, 1.0);
+    const glm::dvec4 canvas_point = glm::inverse(glm::dmat4(virtual_to_window)) * window_point;
     return glm::dvec2(canvas_point.x, canvas_point.y);
 }
 
 void Input::KeyInputCallback(GLFWwindow*, int key, int, int action, int) {
     ApplyAction(keyboard_state_, key, action);
+    if (key == GLFW_KEY_BACKSPACE && action != GLFW_RELEASE) typed_characters_.push_back(BACKSPACE_CHAR);
 }
 
-void Input::CharInputCallback(GLFWwindow*, unsigned int codepoint) { last_char_input_ = codepoint; }
+void Input::CharInputCallback(GLFWwindow*, unsigned int codepoint) {
+    last_char_input_ = codepoint;
+    typed_characters_.push_back(codepoint);
+}
 
 void Input::MouseButtonCallback(GLFWwindow*, int button, int action, int) {
     ApplyAction(mouse_state_, button, action);
@@ -116,5 +123,5 @@ void Input::MousePositionCallback(GLFWwindow*, double x, double y) {
 }
 
 void Input::MouseScrollCallback(GLFWwindow*, double, double y_offset) {
-    mouse_scroll_ = static_cast<int>(y_offset);
+    mouse_scroll_ += y_offset;
 }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -35,8 +36,13 @@ public:
     static glm::dvec2 GetMousePosition();
     static void SetMousePosition(double x, double y);
     static glm::dvec2 GetMouseDelta();
+    // Scroll steps of this frame, summed, truncated toward zero.
     static int GetMouseScroll();
     static unsigned int GetLastCharInput();
+    // Everything typed this frame in order: code points, and BACKSPACE_CHAR
+    // for each press or repeat of the Backspace key.
+    static const std::vector<uint32_t>& GetTypedCharacters();
+    static constexpr uint32_t BACKSPACE_CHAR = 8;
 
     // The cursor mapped into the interface canvas: (x, height - y) through the
     // inverse of the canvas-to-window matrix.
@@ -53,6 +59,7 @@ private:
     static std::array<ButtonState, MOUSE_BUTTON_COUNT> mouse_state_;
     static glm::dvec2 mouse_position_;
     static glm::dvec2 mouse_delta_;
-    static int mouse_scroll_;
+    static double mouse_scroll_;
     static uint32_t last_char_input_;
+    static std::vector<uint32_t> typed_characters_;
 };

@@ -3,11 +3,13 @@
 // window is asked to close, then shuts the services down. Main thread only; the
 // window callbacks run inside event polling and window mode changes.
 // Invariant: nothing touches OpenGL before the context is current and loaded,
-// and every GL object is released before the window library shuts down.
+// every GL object is released before the window library shuts down, and at
+// most one moon exists: a launch is honoured only while none is loaded.
 #include <glad/gl.h>
 #include <GLFW/glfw3.h>
 
 #include <cstdio>
+#include <memory>
 
 #include <glm/glm.hpp>
 
@@ -18,13 +20,13 @@
 #include "shader.h"
 #include "sound_system.h"
 #include "storage.h"
+#include "ui.h"
+#include "ui_game.h"
+#include "ui_main_menu.h"
 #include "viewport.h"
 #include "window.h"
 
 enum GameState : int { MAIN_MENU = 0, IN_GAME = 1 };
-
-GameState game_state = MAIN_MENU;
-Moon* moon = nullptr;  // the loaded moon, or null
 
 namespace {
 
@@ -36,19 +38,187 @@ struct FrameTimers {
     float next_event_time = 0.0f;
 };
 
-// The main menu state's frame: a black screen under the menu.
-void DrawMainMenuFrame(GLFWwindow* window) {
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDepthFunc(GL_LEQUAL);
-    glfwSwapBuffers(window);
+// Everything the frame loop steers: the window, the two interface roots, the
+// game state and the loaded moon.
+struct Game {
+    GLFWwindow* window = nullptr;
+    std::unique_ptr<UIMainMenu> main_menu;
+    std::unique_ptr<UIGame> ui_game;
+    GameState state = MAIN_MENU;
+    Moon* moon = nullptr;
+    FrameTimers timers;
+};
+
+float NextEventTime(double now) { return static_cast<float>(now + RNG().Range(480, 720)); }
+
+// The cursor is hidden and locked to the window; its current position is
+// stored so that the next motion event yields only real movement.
+void CaptureCursor(GLFWwindow* window) {
+    glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_DISABLED);
+    if (glfwRawMouseMotionSupported()) glfwSetInputMode(window, GLFW_RAW_MOUSE_MOTION, GLFW_TRUE);
+    double x = 0.0, y = 0.0;
+    glfwGetCursorPos(window, &x, &y);
+    Input::SetMousePosition(x, y);
 }
+
+void FreeCursor(GLFWwindow* window) { glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_NORMAL); }
 
 // The ears of the game follow the player's camera.
 void PlaceListenerAtPlayer(Moon& loaded_moon) {
     const Camera& camera = loaded_moon.GetPlayer()->GetCamera();
     SoundSystem::SetPlayerPosition(camera.position);
     SoundSystem::SetPlayerOrientation(camera.forward, camera.up);
+}
+
+// Creates the moon of a slot and queues its first patch around the player.
+Moon* LoadMoon(int slot, const MoonSettings& settings) {
+    Moon* moon = new Moon(slot, settings);
+    moon->GetChunkManager().CreateInitialPatch();
+    return moon;
+}
+
+// Deletes the moon (which saves it) and goes back to the main menu.
+void ReturnToMainMenu(Game& game) {
+    LeaveMoon(game.moon);
+    game.ui_game->GetPauseMenu().SetActive(false);
+    game.ui_game->GetDeathScreen().SetActive(false);
+    game.main_menu->RefreshMoonButtonText();
+    game.state = MAIN_MENU;
+}
+
+void UpdateAudio(Game& game, double current_time) {
+    if (current_time - game.timers.last_sound_update_time < static_cast<double>(0.01f)) return;
+    if (game.moon != nullptr) PlaceListenerAtPlayer(*game.moon);
+    SoundSystem::Update(OptionsManager::GetOptions());
+    game.timers.last_sound_update_time = static_cast<float>(current_time);
+}
+
+// One frame of the main menu: the menu, launching a moon and driving its
+// loading until the first patch is up. Returns false when Quit was clicked.
+bool MainMenuFrame(Game& game, float delta_time) {
+    UIMainMenu& menu = *game.main_menu;
+    menu.Update(delta_time);
+    if (menu.IsQuitClicked()) {
+        glfwSetWindowShouldClose(game.window, GLFW_TRUE);
+        return false;
+    }
+    float progress = 0.0f;
+    if (game.moon != nullptr) {
+        game.moon->GetChunkManager().HandleChunkJobs();
+        game.moon->GetChunkManager().UploadReadyChunks();
+        progress = game.moon->GetLoadProgress();
+        if (progress != 0.0f) menu.SetLoadProgressLevel(progress);
+        if (progress >= 1.0f) {
+            CaptureCursor(game.window);
+            game.moon->GetEntityManager().LoadInitialEntities();
+            menu.ResetMoonSettings();
+            menu.SetLoadProgressLevel(0.0f);
+            game.state = IN_GAME;
+        }
+    }
+    if (game.moon == nullptr && menu.IsLaunchButtonClicked()) {
+        const auto [slot, settings] = menu.GetMoonData();
+        game.moon = LoadMoon(slot, settings);
+        menu.SetLaunchButtonClicked(false);
+    }
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDepthFunc(GL_LEQUAL);
+    menu.Render(delta_time);
+    return true;
+}
+
+// Opens or closes the pause menu and the inventory screen from the keyboard.
+void HandleMenuKeys(Game& game) {
+    UIPauseMenu& pause = game.ui_game->GetPauseMenu();
+    if (Input::IsKeyPressed(GLFW_KEY_ESCAPE)) {
+        pause.SetActive(!pause.IsActive());
+        if (pause.IsActive())
+            FreeCursor(game.window);
+        else
+            CaptureCursor(game.window);
+    }
+    if (Input::IsKeyPressed(GLFW_KEY_F3)) {
+        Options options = OptionsManager::GetOptions();
+        options.show_debug_info = !options.show_debug_info;
+        OptionsManager::SetOptions(options);
+    }
+}
+
+void FireWorldEvent(Game& game, double current_time) {
+    if (current_time < static_cast<double>(game.timers.next_event_time)) return;
+    const int offset = RNG().Range(480, 720);
+    switch (RNG().Range(1, 4)) {
+        case 1: SoundSystem::Play(SoundSystem::SONG_2, false); break;
+        case 2: SoundSystem::Play(SoundSystem::SONG_3, false); break;
+        case 3: SoundSystem::Play(SoundSystem::SONG_4, false); break;
+        default: SoundSystem::Play(SoundSystem::SONG_5, false); break;
+    }
+    game.timers.next_event_time = static_cast<float>(offset + current_time);
+}
+
+void RefreshDebugOverlay(Game& game, double current_time, double delta_time) {
+    UIDebugMenu& debug = game.ui_game->GetDebugMenu();
+    if (!debug.IsActive() || current_time - game.timers.last_debug_update_time <= static_cast<double>(0.2f)) return;
+    DebugInfo info;
+    info.fps = FramesPerSecond(delta_time);
+    info.player_pos = game.moon->GetPlayer()->GetCamera().position;
+    info.seed = game.moon->GetSettings().seed;
+    debug.Update(info);
+    game.timers.last_debug_update_time = static_cast<float>(current_time);
+}
+
+// One frame of play. Returns false when the moon was left (nothing drawn).
+bool InGameFrame(Game& game, double current_time, double delta_time) {
+    UIGame& ui = *game.ui_game;
+    UIPauseMenu& pause = ui.GetPauseMenu();
+    UIDeathScreen& death = ui.GetDeathScreen();
+    HandleMenuKeys(game);
+
+    Player* player = game.moon->GetPlayer();
+    if (player->IsDead()) {
+        if (player->IsInControl()) {
+            FreeCursor(game.window);
+            player->DisableControl();
+            death.SetActive(true);
+        }
+        death.Update();
+        if (death.ClickedOk()) {
+            death.ResetClickedOk();
+            ReturnToMainMenu(game);
+            return false;
+        }
+    }
+    FireWorldEvent(game, current_time);
+    RefreshDebugOverlay(game, current_time, delta_time);
+
+    const Options options = OptionsManager::GetOptions();
+    if (pause.IsActive()) {
+        if (player->IsInControl()) player->DisableControl();
+        pause.Update();
+        if (pause.QuitClicked()) {
+            ReturnToMainMenu(game);
+            return false;
+        }
+        if (pause.ResumeClicked()) CaptureCursor(game.window);
+    } else {
+        ui.GetDebugMenu().SetActive(options.show_debug_info);
+        if (!player->IsDead()) player->EnableControl();
+        player->SetCameraSensitivity(0.05f * options.sensitivity);
+        player->UpdateCamera();
+        game.moon->Update(delta_time);
+    }
+
+    const std::string message = game.moon->PopPendingMessage();
+    if (!message.empty()) ui.SetAlert(message);
+    ui.Update(static_cast<float>(delta_time));
+
+    const glm::vec4 clear = options.show_fog ? game.moon->GetFogColor() : glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    game.moon->Render(Viewport::GetProjectionMatrix());
+    ui.Render();
+    return true;
 }
 
 }  // namespace
@@ -59,45 +229,49 @@ int main() {
     const Options start_options = OptionsManager::GetOptions();
     WindowOptions applied{start_options.fullscreen, start_options.vsync};
 
-    GLFWwindow* window = OpenGameWindow(applied);
-    if (window == nullptr) return -1;
+    Game game;
+    game.window = OpenGameWindow(applied);
+    if (game.window == nullptr) return -1;
+    SetResizeHandler(UIRescale);
 
     ShaderManager::CompileAllShaders();
     SoundSystem::Init();
     SoundSystem::Play(SoundSystem::SONG_1, false);
 
+    UIRescale();
+    game.main_menu = std::make_unique<UIMainMenu>();
+    game.ui_game = std::make_unique<UIGame>();
+
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    game.timers.next_event_time = NextEventTime(glfwGetTime());
 
-    FrameTimers timers;
-    timers.next_event_time = static_cast<float>(glfwGetTime() + RNG().Range(480, 720));
-
-    while (!glfwWindowShouldClose(window)) {
+    while (!glfwWindowShouldClose(game.window)) {
         const double current_time = glfwGetTime();
         Input::BeginFrame();
         glfwPollEvents();
-
-        if (current_time - timers.last_sound_update_time >= static_cast<double>(0.01f)) {
-            if (moon != nullptr) PlaceListenerAtPlayer(*moon);
-            SoundSystem::Update(OptionsManager::GetOptions());
-            timers.last_sound_update_time = static_cast<float>(current_time);
-        }
+        UpdateAudio(game, current_time);
 
         const Options options = OptionsManager::GetOptions();
-        ApplyWindowOptions(window, options, applied);
+        ApplyWindowOptions(game.window, options, applied);
 
-        if (game_state == MAIN_MENU) DrawMainMenuFrame(window);
-        if (game_state == MAIN_MENU) WaitForNextFrame(current_time, options.vsync);
+        const double delta_time = current_time - game.timers.last_frame_time;
+        const bool drew = game.state == MAIN_MENU ? MainMenuFrame(game, static_cast<float>(delta_time))
+                                                  : InGameFrame(game, current_time, delta_time);
+        if (drew) glfwSwapBuffers(game.window);
+        if (game.state == MAIN_MENU) WaitForNextFrame(current_time, options.vsync);
 
-        timers.last_frame_time = current_time;
+        game.timers.last_frame_time = current_time;
         applied = {options.fullscreen, options.vsync};
     }
 
     // Closing the window keeps everything played: a loaded moon is saved
     // exactly as leaving it does, while the OpenGL context still exists.
-    LeaveMoon(moon);
+    LeaveMoon(game.moon);
     OptionsManager::SaveOptions();
     SoundSystem::Exit();
+    game.ui_game.reset();
+    game.main_menu.reset();
     glfwTerminate();
     return 0;
 }

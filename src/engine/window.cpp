@@ -56,9 +56,12 @@ GLFWwindow* CreateMainWindow(bool fullscreen, glm::ivec2& size) {
     return window;
 }
 
+void (*resize_handler)() = nullptr;
+
 void FramebufferSizeCallback(GLFWwindow*, int width, int height) {
     glViewport(0, 0, width, height);
     Viewport::SetDimensions(width, height);
+    if (resize_handler != nullptr) resize_handler();
 }
 
 void InstallCallbacks(GLFWwindow* window) {
@@ -104,6 +107,8 @@ void SetFullscreen(GLFWwindow* window, bool fullscreen) {
     glfwSetWindowMonitor(window, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
     Viewport::SetDimensions(mode->width, mode->height);
 }
+
+void SetResizeHandler(void (*handler)()) { resize_handler = handler; }
 
 void ApplyWindowOptions(GLFWwindow* window, const Options& options, const WindowOptions& applied) {
     if (options.fullscreen != applied.fullscreen) SetFullscreen(window, options.fullscreen);

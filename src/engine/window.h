@@ -23,6 +23,9 @@ GLFWwindow* OpenGameWindow(const WindowOptions& options);
 // reports the new size.
 void SetFullscreen(GLFWwindow* window, bool fullscreen);
 
+// Called after every framebuffer resize, once the viewport follows it.
+void SetResizeHandler(void (*handler)());
+
 // Follows changes of the fullscreen and vsync options made since `applied`.
 void ApplyWindowOptions(GLFWwindow* window, const Options& options, const WindowOptions& applied);
 

@@ -2,6 +2,7 @@
 // assembler grid against the recipe table. Main thread only.
 #include "inventory.h"
 
+#include <cstring>
 #include <initializer_list>
 
 #include "crafting.h"
@@ -75,7 +76,11 @@ bool Inventory::HasSpaceForItem(ItemID item) const {
     return false;
 }
 
-void Inventory::ClearUnknownItems() {
+void Inventory::MendStoredImage() {
+    // A bool holding a byte other than 0 or 1 must not be read as a bool.
+    uint8_t creative_byte = 0;
+    std::memcpy(&creative_byte, &is_creative_, 1);
+    is_creative_ = creative_byte != 0;
     auto clear_if_unknown = [](ItemStack& stack) {
         if (!ItemIDIsValid(ItemValue(stack.item))) stack = ItemStack{};
     };

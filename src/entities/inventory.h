@@ -48,9 +48,10 @@ public:
     // The first recipe the assembler grid satisfies: its product and its
     // trimmed ingredients, aligned with the trimmed grid; empty when none.
     Recipe GetRecipeMatch() const;
-    // After reading a stored image: stacks of item values this game does not
-    // know become empty and a selected slot outside the hotbar becomes 0.
-    void ClearUnknownItems();
+    // After reading a stored image: the creative byte becomes a proper flag,
+    // stacks of item values this game does not know become empty and a
+    // selected slot outside the hotbar becomes 0.
+    void MendStoredImage();
 
 private:
     static bool ItemIsStackable(ItemID item) { return ItemValue(item) < ItemValue(ItemID::camera); }

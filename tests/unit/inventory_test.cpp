@@ -81,16 +81,18 @@ TEST(InventoryImage, BytesHoldFlagStacksAndSlotLittleEndian) {
     EXPECT_EQ(std::memcmp(&back.scanner, &inv.scanner, 528 - 4), 0);
 }
 
-TEST(InventoryImage, UnknownItemsFromADamagedImageAreCleared) {
+TEST(InventoryImage, ADamagedImageIsMended) {
     Inventory inv(false);
     uint8_t bytes[528];
     std::memcpy(bytes, &inv, sizeof bytes);
+    bytes[0] = 0x5A;
     bytes[116 + 5 * 8] = 200;  // hotbar 5
     bytes[516] = 92;           // held stack
     bytes[524] = 0xFF;         // selected slot 0x7F0000FF
     bytes[527] = 0x7F;
     std::memcpy(&inv, bytes, sizeof bytes);
-    inv.ClearUnknownItems();
+    inv.MendStoredImage();
+    EXPECT_TRUE(inv.IsCreative());
     EXPECT_TRUE(inv.inventory[0][5].IsEmpty());
     EXPECT_TRUE(inv.held_stack.IsEmpty());
     EXPECT_EQ(inv.selected_hotbar_slot, 0);

@@ -16,7 +16,6 @@
 #include "input.h"
 #include "moon.h"
 #include "options.h"
-#include "rng.h"
 #include "shader.h"
 #include "sound_system.h"
 #include "storage.h"
@@ -25,6 +24,7 @@
 #include "ui_main_menu.h"
 #include "viewport.h"
 #include "window.h"
+#include "world_events.h"
 
 enum GameState : int { MAIN_MENU = 0, IN_GAME = 1 };
 
@@ -35,7 +35,6 @@ struct FrameTimers {
     double last_frame_time = 0.0;
     float last_sound_update_time = 0.0f;
     float last_debug_update_time = 0.0f;
-    float next_event_time = 0.0f;
 };
 
 // Everything the frame loop steers: the window, the two interface roots, the
@@ -47,9 +46,8 @@ struct Game {
     GameState state = MAIN_MENU;
     Moon* moon = nullptr;
     FrameTimers timers;
+    WorldEventClock world_events;
 };
-
-float NextEventTime(double now) { return static_cast<float>(now + RNG().Range(480, 720)); }
 
 // The cursor is hidden and locked to the window; its current position is
 // stored so that the next motion event yields only real movement.
@@ -145,16 +143,13 @@ void HandleMenuKeys(Game& game) {
     }
 }
 
+// Due whether paused or not; the clock keeps running in the main menu, so an
+// event that fell due there comes in the first frame of play.
 void FireWorldEvent(Game& game, double current_time) {
-    if (current_time < static_cast<double>(game.timers.next_event_time)) return;
-    const int offset = RNG().Range(480, 720);
-    switch (RNG().Range(1, 4)) {
-        case 1: SoundSystem::Play(SoundSystem::SONG_2, false); break;
-        case 2: SoundSystem::Play(SoundSystem::SONG_3, false); break;
-        case 3: SoundSystem::Play(SoundSystem::SONG_4, false); break;
-        default: SoundSystem::Play(SoundSystem::SONG_5, false); break;
-    }
-    game.timers.next_event_time = static_cast<float>(offset + current_time);
+    WorldEventClock::Event event{};
+    if (!game.world_events.Poll(current_time, event)) return;
+    SoundSystem::Play(event.song, false);
+    if (event.spawn_creatures) game.moon->SpawnEventEntities();
 }
 
 void RefreshDebugOverlay(Game& game, double current_time, double delta_time) {
@@ -244,7 +239,7 @@ int main() {
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    game.timers.next_event_time = NextEventTime(glfwGetTime());
+    game.world_events = WorldEventClock(glfwGetTime());
 
     while (!glfwWindowShouldClose(game.window)) {
         const double current_time = glfwGetTime();

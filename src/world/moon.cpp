@@ -183,6 +183,17 @@ void Moon::BrownMobExplode(glm::vec3 position) {
 // The hotbar's selected item; the player carries no inventory yet.
 ItemID Moon::HeldItem() const { return ItemID::none; }
 
+void Moon::SpawnEventEntities() {
+    EventSite site;
+    site.player_position = player_->GetPosition();
+    site.living_creatures = [this] { return entity_manager_.CountLivingCreatures(); };
+    site.loaded_blocks = [this](glm::ivec3 chunk) { return chunk_manager_.LoadedBlocks(chunk); };
+    site.spawn = [this](EntityType type, int level, glm::vec3 ground) {
+        if (Entity* creature = MakeEventCreature(type, level, ground)) entity_manager_.AddEntity(creature);
+    };
+    RunWorldEvent(site);
+}
+
 void Moon::Update(double frame_time) {
     const double delta_time = std::clamp(frame_time, 0.0, MAX_FRAME_DELTA);
     clock_.Advance(delta_time, HeldItem());

@@ -82,6 +82,9 @@ public:
     void BrownMobExplode(glm::vec3 position);
 
     // One world step of `frame_time` seconds, at most MAX_FRAME_DELTA of it.
+    // One world event: creature groups arrive in a ring around the player.
+    void SpawnEventEntities();
+
     void Update(double frame_time);
     void Render(const glm::mat4& projection);
     // Reads the window back and writes it as a PNG into the screenshots

@@ -45,6 +45,8 @@ void SpawnEventGroup(const EventSite& site, EntityType type, int level, int coun
 // The frame loop's event timer.
 class WorldEventClock {
 public:
+    WorldEventClock() = default;
+    // The first event comes 480 to 720 whole seconds after `now`.
     explicit WorldEventClock(double now);
 
     struct Event {
@@ -59,5 +61,5 @@ public:
     double NextEventTime() const { return next_event_time_; }
 
 private:
-    double next_event_time_;
+    double next_event_time_ = 0.0;
 };

@@ -231,3 +231,25 @@ TEST(WorldEvents, MembersAreMadeFromTheirRecords) {
     EXPECT_FALSE(a.friendly);
     EXPECT_EQ(a.action, Astronaut::NONE);
 }
+
+TEST(WorldEvents, TheMoonHandsTheArrivalsToItsEntityManager) {
+    CreatureWorld world(false, {16.0f, 100.0f, 16.0f});
+    world.LoadGround({0, 0, 0}, 2);
+    // alpha 0; a party of two level-0 astronauts 10 blocks along +X; no
+    // other group.
+    DrawScript draws{0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.5, 0.5, 0.5, 0.5, 0.99, 0.99, 0.99};
+    world.moon->SpawnEventEntities();
+    EXPECT_EQ(draws.Remaining(), 0u);
+    ASSERT_EQ(world.entities().GetQueuedTotal(), 2u) << "they join at the next housekeeping";
+    world.Register();
+    EXPECT_EQ(world.entities().CountLivingCreatures(), 2u);
+    const ChunkManager& chunks = world.moon->GetChunkManager();
+    for (uint64_t id = 1; id <= world.entities().GetEntityCount(); ++id) {
+        const auto* spacer = dynamic_cast<const Astronaut*>(world.entities().GetEntityByID(id));
+        if (!spacer) continue;
+        const glm::vec3 at = spacer->GetPosition();
+        EXPECT_EQ(glm::vec2(at.x, at.z), glm::vec2(26.0f, 16.0f));
+        EXPECT_EQ(chunks.GetBlockAt({26, static_cast<int>(at.y) - 2, 16}), BlockID::air) << "the open cell";
+        EXPECT_GE(at.y - 2.0f, 65.0f) << "two blocks above the open cell";
+    }
+}

@@ -10,6 +10,7 @@
 #include <stb_image.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -200,6 +201,39 @@ TEST_F(InterfaceArt, ShapesHaveClearGrounds) {
     int solid = 0;
     for (int i = 0; i < logo.width * logo.height; ++i) solid += logo.rgba[i * 4 + 3] == 255;
     EXPECT_GT(solid, logo.width * logo.height / 5) << "the letters fill a good part of the logo";
+}
+
+// The five menu pictures: full canvas RGB, each a real scene (sky above,
+// ground below, plenty of detail) and no two alike.
+TEST_F(InterfaceArt, MenuScenesAreFiveDifferentPictures) {
+    std::vector<FileImage> scenes;
+    for (int k = 1; k <= 5; ++k) {
+        const std::string name = "main_menu_" + std::to_string(k) + ".png";
+        scenes.emplace_back(Storage::IMAGES / name);
+        const FileImage& scene = scenes.back();
+        ASSERT_TRUE(scene.Loaded()) << name;
+        EXPECT_EQ(scene.width, 1920) << name;
+        EXPECT_EQ(scene.height, 1080) << name;
+        EXPECT_EQ(scene.channels, 3) << name;
+        double sum = 0, squares = 0;
+        int n = 0;
+        for (int y = 0; y < scene.height; y += 4)
+            for (int x = 0; x < scene.width; x += 4, ++n) {
+                const double l = scene.Luminance(x, y);
+                sum += l, squares += l * l;
+            }
+        const double mean = sum / n;
+        EXPECT_GT(std::sqrt(squares / n - mean * mean), 0.05) << name << " is nearly flat";
+    }
+    for (size_t a = 0; a < scenes.size(); ++a)
+        for (size_t b = a + 1; b < scenes.size(); ++b) {
+            double diff = 0;
+            int n = 0;
+            for (int y = 0; y < 1080; y += 8)
+                for (int x = 0; x < 1920; x += 8, ++n)
+                    for (int c = 0; c < 3; ++c) diff += std::abs(int(scenes[a].At(x, y)[c]) - int(scenes[b].At(x, y)[c]));
+            EXPECT_GT(diff / (3.0 * n), 20.0) << "pictures " << a + 1 << " and " << b + 1 << " look alike";
+        }
 }
 
 }  // namespace

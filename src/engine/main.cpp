@@ -75,11 +75,18 @@ Moon* LoadMoon(int slot, const MoonSettings& settings) {
     return moon;
 }
 
-// Deletes the moon (which saves it) and goes back to the main menu.
-void ReturnToMainMenu(Game& game) {
-    LeaveMoon(game.moon);
+// Closes the in-game screens before the moon is saved: the stack in the
+// hand goes back into the inventory, so the next moon starts clean.
+void CloseInGameScreens(Game& game) {
+    if (game.moon != nullptr) game.ui_game->GetInventoryUI().CloseForLeaving(*game.moon->GetPlayer());
     game.ui_game->GetPauseMenu().SetActive(false);
     game.ui_game->GetDeathScreen().SetActive(false);
+}
+
+// Deletes the moon (which saves it) and goes back to the main menu.
+void ReturnToMainMenu(Game& game) {
+    CloseInGameScreens(game);
+    LeaveMoon(game.moon);
     game.main_menu->RefreshMoonButtonText();
     game.state = MAIN_MENU;
 }
@@ -126,20 +133,31 @@ bool MainMenuFrame(Game& game, float delta_time) {
     return true;
 }
 
-// Opens or closes the pause menu and the inventory screen from the keyboard.
+// Opens or closes the pause menu and the inventory screen from the keyboard;
+// the cursor is free while either is open.
 void HandleMenuKeys(Game& game) {
     UIPauseMenu& pause = game.ui_game->GetPauseMenu();
+    UIInventory& inventory = game.ui_game->GetInventoryUI();
     if (Input::IsKeyPressed(GLFW_KEY_ESCAPE)) {
         pause.SetActive(!pause.IsActive());
         if (pause.IsActive())
             FreeCursor(game.window);
-        else
+        else if (!inventory.IsActive())
             CaptureCursor(game.window);
     }
     if (Input::IsKeyPressed(GLFW_KEY_F3)) {
         Options options = OptionsManager::GetOptions();
         options.show_debug_info = !options.show_debug_info;
         OptionsManager::SetOptions(options);
+    }
+    if (Input::IsKeyPressed(GLFW_KEY_E) && !pause.IsActive() && !game.ui_game->GetDeathScreen().IsActive()) {
+        inventory.SetActive(!inventory.IsActive());
+        if (inventory.IsActive()) {
+            SoundSystem::Play(SoundSystem::LOW_BEEP, false);
+            FreeCursor(game.window);
+        } else {
+            CaptureCursor(game.window);
+        }
     }
 }
 
@@ -186,6 +204,8 @@ bool InGameFrame(Game& game, double current_time, double delta_time) {
     }
     FireWorldEvent(game, current_time);
     RefreshDebugOverlay(game, current_time, delta_time);
+    UIInventory& inventory = ui.GetInventoryUI();
+    inventory.Update(player, !pause.IsActive() && !death.IsActive());
 
     const Options options = OptionsManager::GetOptions();
     if (pause.IsActive()) {
@@ -195,10 +215,13 @@ bool InGameFrame(Game& game, double current_time, double delta_time) {
             ReturnToMainMenu(game);
             return false;
         }
-        if (pause.ResumeClicked()) CaptureCursor(game.window);
+        if (pause.ResumeClicked() && !inventory.IsActive()) CaptureCursor(game.window);
     } else {
         ui.GetDebugMenu().SetActive(options.show_debug_info);
-        if (!player->IsDead()) player->EnableControl();
+        if (inventory.IsActive())
+            player->DisableControl();
+        else if (!player->IsDead())
+            player->EnableControl();
         player->SetCameraSensitivity(0.05f * options.sensitivity);
         player->UpdateCamera();
         game.moon->Update(delta_time);
@@ -262,6 +285,7 @@ int main() {
 
     // Closing the window keeps everything played: a loaded moon is saved
     // exactly as leaving it does, while the OpenGL context still exists.
+    CloseInGameScreens(game);
     LeaveMoon(game.moon);
     OptionsManager::SaveOptions();
     SoundSystem::Exit();

@@ -373,7 +373,7 @@ UITextBox::UITextBox() {
     text_.SetColor(UI_BLACK);
     cursor_.SetFontSize(0.6f);
     cursor_.SetColor(UI_BLACK);
-    cursor_.SetText("1");
+    cursor_.SetText("|");
 }
 
 void UITextBox::SetPosition(glm::vec2 position) {

@@ -37,6 +37,7 @@ void UIGame::Render() {
     ShaderManager::UI_IMAGE_SHADER.SetFloat("u_opacity", 1.0f);
     if (alert_active_) alert_.Render();
     if (OptionsManager::GetOptions().show_gui) crosshair_.Render();
+    inventory_.Render();
     if (debug_menu_.IsActive()) debug_menu_.Render();
     if (pause_menu_.IsActive()) pause_menu_.Render();
     if (death_screen_.IsActive()) death_screen_.Render();

@@ -12,6 +12,7 @@
 #include "ui.h"
 #include "ui_death_screen.h"
 #include "ui_debug_menu.h"
+#include "ui_inventory.h"
 #include "ui_pause_menu.h"
 
 constexpr float ALERT_DURATION = 10.0f;
@@ -22,6 +23,7 @@ public:
 
     UIPauseMenu& GetPauseMenu() { return pause_menu_; }
     UIDebugMenu& GetDebugMenu() { return debug_menu_; }
+    UIInventory& GetInventoryUI() { return inventory_; }
     UIDeathScreen& GetDeathScreen() { return death_screen_; }
 
     // Shows `text` on the alert line. An alert that replaces a shown one
@@ -36,6 +38,7 @@ public:
 private:
     UIPauseMenu pause_menu_;
     UIDebugMenu debug_menu_;
+    UIInventory inventory_;
     UIDeathScreen death_screen_;
     UIImage crosshair_;
     UIText alert_;

@@ -1,0 +1,95 @@
+# Helpers for the end-to-end scripts that play the game through its interface
+# with X input events only: clicks and drags on canvas points, keys, window
+# screenshots saved with the test output, and pixel probes.
+# Sourced after game_window.bash; expects `window` to hold the game window and
+# the window to be 960x540 (canvas scale one half, no overflow).
+
+# shot_dir <binary> <test name>: where this test's screenshots go.
+shot_dir() {
+    local dir
+    dir="$(cd "$(dirname "$1")/.." && pwd)/test-output/$2"
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    echo "$dir"
+}
+
+# canvas_to_window <x> <y>: window pixel of a canvas point.
+canvas_to_window() {
+    echo "$(( $1 / 2 )) $(( 540 - $2 / 2 ))"
+}
+
+move_to() {
+    # shellcheck disable=SC2046
+    xdotool mousemove --window "$window" $(canvas_to_window "$1" "$2")
+    sleep 0.15
+}
+
+# click <x> <y> [button]: a press and release on a canvas point.
+click() {
+    move_to "$1" "$2"
+    xdotool click "${3:-1}"
+    sleep 0.35
+}
+
+# drag <x0> <y0> <x1> <y1>: presses at one canvas point, moves to another
+# over a few frames, releases.
+drag() {
+    move_to "$1" "$2"
+    xdotool mousedown 1
+    sleep 0.3
+    move_to "$(( ($1 + $3) / 2 ))" "$(( ($2 + $4) / 2 ))"
+    move_to "$3" "$4"
+    sleep 0.3
+    xdotool mouseup 1
+    sleep 0.3
+}
+
+press_key() {
+    xdotool key --window "$window" "$1"
+    sleep 0.4
+}
+
+# hold_key <key> <seconds>
+hold_key() {
+    xdotool keydown --window "$window" "$1"
+    sleep "$2"
+    xdotool keyup --window "$window" "$1"
+    sleep 0.2
+}
+
+# shot <name>: the window as <shots>/<name>.png.
+shot() {
+    import -window "$window" "$shots/$1.png" || fail "no screenshot $1"
+}
+
+# pixel <x> <y>: the colour of a canvas point as "r,g,b".
+pixel() {
+    local at
+    at="$(canvas_to_window "$1" "$2")"
+    import -window "$window" -crop "1x1+${at% *}+${at#* }" txt:- 2>/dev/null |
+        sed -n '2s/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
+}
+
+# same_region <a.png> <b.png> <x> <y> <w> <h>: whether two screenshots agree
+# on a canvas rectangle (lower-left corner x, y).
+same_region() {
+    local geometry diff
+    geometry="$(( $5 / 2 ))x$(( $6 / 2 ))+$(( $3 / 2 ))+$(( 540 - ($4 + $6) / 2 ))"
+    diff="$(compare -metric AE "$1[$geometry]" "$2[$geometry]" null: 2>&1 || true)"
+    [ "$diff" = "0" ]
+}
+
+# wait_for_pixel_change <x> <y> <colour> <seconds>: waits until a canvas
+# point no longer shows `colour`.
+wait_for_pixel_change() {
+    local deadline=$(( SECONDS + $4 ))
+    while [ "$(pixel "$1" "$2")" = "$3" ]; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.5
+    done
+}
+
+# float_at <file> <offset>: the little-endian float stored at a byte offset.
+float_at() {
+    python3 -c "import struct,sys; d=open(sys.argv[1],'rb').read(); print('%.3f' % struct.unpack_from('<f', d, int(sys.argv[2]))[0])" "$1" "$2"
+}

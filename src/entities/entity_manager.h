@@ -12,6 +12,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -71,13 +73,19 @@ public:
     void SetEntityCount(uint64_t count) { entity_count_ = count; }
     uint64_t GetEntityCount() const { return entity_count_; }
 
-    // Per-chunk entity hooks called by the chunk manager and the moon. Only
-    // the player exists so far, and it is never stored in a chunk, so there
-    // is nothing to read or write yet; the entity files join with the kinds.
-    void LoadInitialEntities() {}
-    void LoadChunkEntities(glm::ivec3) {}
-    void UnloadChunkEntities(glm::ivec3) {}
-    void SaveAllEntities() {}
+    // Natural spawning fills new chunks by this level (clamped to 0..1).
+    void SetWildlifeLevel(float wildlife_level) { wildlife_level_ = wildlife_level; }
+
+    // Per-chunk entity files (entity_files.cpp): the interior of the first
+    // patch is read back; a chunk joining later is read back or, without a
+    // file, populated from the seed; a chunk leaving the interior is stored
+    // and its entities leave the world; at the moon's end everything is
+    // stored without leaving. Every entity ends up in the world or in one
+    // file, never both.
+    void LoadInitialEntities();
+    void LoadChunkEntities(glm::ivec3 chunk_coords);
+    void UnloadChunkEntities(glm::ivec3 chunk_coords);
+    void SaveAllEntities();
 
 private:
     using EntityMap = std::unordered_map<uint64_t, Entity*>;
@@ -105,10 +113,19 @@ private:
     void RemoveFinishedDead();
     void RegisterQueued();
 
+    std::filesystem::path EntityFolder() const;
+    std::filesystem::path EntityFilePath(uint64_t chunk_id) const;
+    bool HasEntityFolder() const;
+    void ReadEntityFile(const std::filesystem::path& path);
+    void SpawnNaturalPopulation(glm::ivec3 chunk_coords);
+    void QueuePendingDrops(const std::function<bool(const Entity&)>& selected);
+    void StoreChunk(uint64_t chunk_id, const std::vector<Entity*>& standing);
+
     EntityMap entities_;
     std::vector<Entity*> entities_to_spawn_;
     uint64_t entity_count_ = 0;
     const ChunkManager* chunks_ = nullptr;
     std::vector<EntityMap::iterator> walk_cursors_;  // the next entry of every walk in progress
     std::vector<Entity*> removed_;                   // out of the registry, deleted when the walks end
+    float wildlife_level_ = 0.5f;
 };

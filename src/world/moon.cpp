@@ -136,6 +136,7 @@ Moon::Moon(int moon_id, MoonSettings moon_settings)
     chunk_manager_.SetSunValues(CurrentSun());  // the first patch is lit for the moon's own hour
     entity_manager_.SetChunkManager(&chunk_manager_);
     entity_manager_.SetEntityCount(settings_.entity_count);
+    entity_manager_.SetWildlifeLevel(settings_.wildlife_level);
     entity_manager_.AddEntity(player_);
 }
 

@@ -13,6 +13,7 @@
 
 #include "chunk_manager.h"
 #include "coordinates.h"
+#include "entity_manager.h"
 #include "storage.h"
 #include "test_support.h"
 
@@ -20,11 +21,13 @@ class StreamWorld {
     TempDataRoot root_;  // first in, last out: the chunks write into it
 
 public:
-    explicit StreamWorld(uint64_t seed = 20261214) {
+    // `entities`, when given, follows the chunks and must outlive the world.
+    explicit StreamWorld(uint64_t seed = 20261214, EntityManager* entities = nullptr) {
         root_.InitStorage();
         MoonSettings settings;
         settings.seed = seed;
-        chunks.Start(0, settings, nullptr, 4);
+        chunks.Start(0, settings, entities, 4);
+        if (entities) entities->SetChunkManager(&chunks);
     }
 
     // Runs the frame's dispatch until nothing is queued, running or leaving.

@@ -1,0 +1,99 @@
+// green_mob.cpp: see green_mob.h. Main thread only.
+#include "green_mob.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "sound_system.h"
+
+namespace {
+
+constexpr glm::vec3 HALF_SIZE{0.5f, 0.5f, 0.5f};
+constexpr float TURN_DEGREES_PER_SECOND = 175.0f;
+constexpr float LONG_HOP_SPEED = 5.0f;
+constexpr float SHORT_HOP_SPEED = 0.5f;
+
+// Front face on the top third of the skin, back on the middle third, the
+// other four faces on the bottom third.
+CreatureModel::PartVertices GreenMobParts() {
+    BoxFaces faces;
+    faces.fill({0.0f, 1.0f, 0.0f, 1.0f / 3.0f});
+    faces[0] = {0.0f, 1.0f, 2.0f / 3.0f, 1.0f};
+    faces[1] = {0.0f, 1.0f, 1.0f / 3.0f, 2.0f / 3.0f};
+    return {CubeTemplateVertices(faces)};
+}
+
+}  // namespace
+
+GreenMob::GreenMob(const GreenMobData& data)
+    : Creature(EntityType::GREEN_MOB, data.id, data.position, HALF_SIZE, data.health, data.yaw) {}
+
+GreenMobData GreenMob::GetGreenMobData() const { return {id_, position_, yaw_, health_, {}}; }
+
+void GreenMob::Update(float delta_time) {
+    StartFrame(delta_time, YawUnit::DEGREES);
+    if (ActionTimeUp()) {
+        move_velocity_ = glm::vec3(0.0f);
+        if (action_ != NONE) {
+            action_ = NONE;
+            next_action_time_ += Uniform(2.0f, 6.0f);
+        } else if (is_grounded_) {
+            ChooseAction();
+        } else {
+            next_action_time_ += 1.0f;
+        }
+    }
+    if (is_dead_) {
+        StopHorizontally();
+        FallOver(delta_time);
+        EndDeathAnimationWhenDue();
+    } else {
+        ApplyAction(delta_time);
+    }
+}
+
+void GreenMob::ChooseAction() {
+    const float chance = Uniform(0.0f, 1.0f);
+    if (chance < 0.3f) {
+        Hop(LONG_HOP_SPEED);
+    } else if (chance < 0.5f) {
+        action_ = ROTATE_LEFT;
+        next_action_time_ += Uniform(0.0f, 0.5f);
+    } else if (chance < 0.7f) {
+        action_ = ROTATE_RIGHT;
+        next_action_time_ += Uniform(0.0f, 0.5f);
+    } else if (chance < 0.9f) {
+        Hop(SHORT_HOP_SPEED);
+    }
+}
+
+void GreenMob::Hop(float speed) {
+    action_ = MOVE;
+    next_action_time_ += Uniform(1.0f, 4.0f);
+    velocity_.y = static_cast<float>(static_cast<double>(velocity_.y) + Uniform(4.0, 10.0));
+    move_velocity_ = speed * HeadingForward(glm::radians(yaw_));
+    SoundSystem::PlayAt(SoundSystem::ALIEN_JUMP, position_, false);
+}
+
+void GreenMob::ApplyAction(float delta_time) {
+    switch (action_) {
+        case ROTATE_LEFT: yaw_ -= TURN_DEGREES_PER_SECOND * delta_time; break;
+        case ROTATE_RIGHT: yaw_ += TURN_DEGREES_PER_SECOND * delta_time; break;
+        case MOVE:
+            velocity_.x = move_velocity_.x;
+            velocity_.z = move_velocity_.z;
+            break;
+        case NONE: break;
+    }
+}
+
+void GreenMob::FixedUpdate() {
+    if (action_ == NONE) DampOnGround();
+}
+
+void GreenMob::Render(const glm::mat4& view, const glm::mat4& projection) {
+    glm::mat4 model = glm::translate(glm::mat4(1.0f), position_);
+    model = glm::rotate(model, glm::radians(yaw_), {0.0f, 1.0f, 0.0f});
+    model = glm::rotate(model, glm::radians(roll_), {0.0f, 0.0f, 1.0f});
+    model = glm::scale(model, HALF_SIZE);
+    DrawSingleMesh(Model("green_mob.png", GreenMobParts).Part(0), model, view, projection, PainColor());
+}

@@ -1,0 +1,462 @@
+// entity_files.cpp: see entity_files.h. The record table, the checked reader,
+// the writer, natural spawning, and the EntityManager's per-chunk loads and
+// stores. Main thread only.
+#include "entity_files.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <unordered_map>
+
+#include "chunk_manager.h"
+#include "coordinates.h"
+#include "entity_manager.h"
+#include "file_io.h"
+#include "green_mob.h"
+#include "item.h"
+#include "rng.h"
+#include "storage.h"
+
+static_assert(std::endian::native == std::endian::little, "records are stored as little-endian memory images");
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using enum FieldKind;
+
+constexpr RecordField SLUG_FIELDS[] = {
+    {"id", 0, ID},        {"initial_position", 8, POSITION}, {"initial_velocity", 20, VECTOR},
+    {"source_id", 32, ID}, {"time_flying", 40, FLOAT},       {"time_stuck", 44, FLOAT},
+    {"damage", 48, DAMAGE}, {"is_flying", 52, BOOL},
+};
+constexpr RecordField MINILIGHT_FIELDS[] = {{"id", 0, ID}, {"voxel", 8, VOXEL}, {"normal", 20, VECTOR}};
+constexpr RecordField DROPPED_ITEM_FIELDS[] = {
+    {"id", 0, ID}, {"position", 8, POSITION}, {"item", 20, ITEM}, {"amount", 24, AMOUNT}, {"lifetime", 28, FLOAT},
+};
+// The green mob and the giraffe share one layout (the giraffe's yaw is in radians).
+constexpr RecordField YAW_HEALTH_FIELDS[] = {{"id", 0, ID}, {"position", 8, POSITION}, {"yaw", 20, FLOAT}, {"health", 24, HEALTH}};
+constexpr RecordField BROWN_MOB_FIELDS[] = {
+    {"id", 0, ID},         {"position", 8, POSITION},        {"yaw", 20, FLOAT},
+    {"health", 24, HEALTH}, {"target_entity_id", 32, ID},    {"action", 40, ACTION},
+};
+constexpr RecordField BLUE_MOB_FIELDS[] = {
+    {"id", 0, ID},          {"position", 8, POSITION}, {"stolen_item.item", 20, STACK_ITEM},
+    {"stolen_item.amount", 24, STACK_AMOUNT}, {"yaw", 28, FLOAT}, {"health", 32, HEALTH}, {"level", 36, LEVEL},
+};
+constexpr RecordField ASTRONAUT_FIELDS[] = {
+    {"id", 0, ID},          {"position", 8, POSITION}, {"velocity", 20, VECTOR}, {"move_velocity", 32, VECTOR},
+    {"target_entity_id", 48, ID}, {"yaw", 56, FLOAT}, {"health", 60, HEALTH}, {"level", 64, LEVEL},
+    {"action", 68, ACTION}, {"friendly", 69, BOOL},
+};
+constexpr RecordField TURRET_FIELDS[] = {
+    {"id", 0, ID},          {"position", 8, POSITION}, {"yaw", 20, FLOAT},          {"health", 24, HEALTH},
+    {"level", 28, LEVEL},   {"target_entity_id", 32, ID}, {"action", 40, ACTION},
+};
+
+// Indexed by tag; the player's entry has no fields and is never read.
+constexpr RecordLayout RECORD_LAYOUTS[] = {
+    {EntityType::PLAYER, 0, 0, {}},
+    {EntityType::SLUG, 56, 0, SLUG_FIELDS},
+    {EntityType::MINILIGHT, 32, 0, MINILIGHT_FIELDS},
+    {EntityType::DROPPED_ITEM, 32, 0, DROPPED_ITEM_FIELDS},
+    {EntityType::GREEN_MOB, 32, 0, YAW_HEALTH_FIELDS},
+    {EntityType::BROWN_MOB, 48, 4, BROWN_MOB_FIELDS},
+    {EntityType::BLUE_MOB, 40, 0, BLUE_MOB_FIELDS},
+    {EntityType::GIRAFFE, 32, 0, YAW_HEALTH_FIELDS},
+    {EntityType::ASTRONAUT, 72, 4, ASTRONAUT_FIELDS},
+    {EntityType::TURRET, 48, 3, TURRET_FIELDS},
+};
+
+// Bodies farther than this from the origin, or below or above the world by
+// more than its height, are not brought back: nothing could stand there.
+constexpr float MAX_HORIZONTAL_REACH = 1073741824.0f;  // 2^30 blocks
+constexpr float LOWEST_STORED_Y = -static_cast<float>(WORLD_HEIGHT_LIMIT);
+constexpr float HIGHEST_STORED_Y = 2.0f * WORLD_HEIGHT_LIMIT;
+constexpr int LAST_ITEM = ITEM_KIND_COUNT - 1;
+
+template <typename T>
+T ReadAt(const uint8_t* bytes, size_t offset) {
+    T value;
+    std::memcpy(&value, bytes + offset, sizeof(T));
+    return value;
+}
+
+bool FiniteVector(const uint8_t* at) {
+    for (int i = 0; i < 3; ++i) {
+        if (!std::isfinite(ReadAt<float>(at, 4 * i))) return false;
+    }
+    return true;
+}
+
+bool ValidPosition(const uint8_t* at) {
+    if (!FiniteVector(at)) return false;
+    const glm::vec3 p(ReadAt<float>(at, 0), ReadAt<float>(at, 4), ReadAt<float>(at, 8));
+    return std::fabs(p.x) <= MAX_HORIZONTAL_REACH && std::fabs(p.z) <= MAX_HORIZONTAL_REACH && p.y >= LOWEST_STORED_Y &&
+           p.y <= HIGHEST_STORED_Y;
+}
+
+bool ValidField(const uint8_t* at, FieldKind kind, uint8_t last_action) {
+    switch (kind) {
+        case ID:
+        case BOOL: return true;
+        case POSITION: return ValidPosition(at);
+        case VECTOR: return FiniteVector(at);
+        case VOXEL: {
+            const int32_t y = ReadAt<int32_t>(at, 4);
+            return y >= 0 && y < WORLD_HEIGHT_LIMIT;
+        }
+        case FLOAT: return std::isfinite(ReadAt<float>(at, 0));
+        case HEALTH:
+        case DAMAGE:
+        case LEVEL:
+        case STACK_AMOUNT: return ReadAt<int32_t>(at, 0) >= 0;
+        case AMOUNT: return ReadAt<int32_t>(at, 0) > 0;
+        case ITEM: return at[0] >= 1 && at[0] <= LAST_ITEM;
+        case STACK_ITEM: return at[0] <= LAST_ITEM;
+        case ACTION: return at[0] <= last_action;
+    }
+    return false;
+}
+
+// Copies the named fields of one record image onto `out` (zeroed by the
+// caller), bools as 0 or 1.
+void CopyFields(const RecordLayout& layout, const uint8_t* from, uint8_t* out) {
+    for (const RecordField& field : layout.fields) {
+        if (field.kind == BOOL) {
+            out[field.offset] = from[field.offset] != 0 ? 1 : 0;
+        } else {
+            std::memcpy(out + field.offset, from + field.offset, FieldWidth(field.kind));
+        }
+    }
+}
+
+bool ValidRecord(const RecordLayout& layout, const uint8_t* bytes) {
+    return std::all_of(layout.fields.begin(), layout.fields.end(), [&](const RecordField& field) {
+        return ValidField(bytes + field.offset, field.kind, layout.last_action);
+    });
+}
+
+template <typename Data>
+void AppendData(std::vector<uint8_t>& file, EntityType type, const Data& data) {
+    static_assert(std::is_standard_layout_v<Data>);
+    AppendEntityRecord(file, type, &data);
+}
+
+}  // namespace
+
+uint8_t FieldWidth(FieldKind kind) {
+    switch (kind) {
+        case ID: return 8;
+        case POSITION:
+        case VECTOR:
+        case VOXEL: return 12;
+        case FLOAT:
+        case HEALTH:
+        case DAMAGE:
+        case LEVEL:
+        case AMOUNT:
+        case STACK_AMOUNT: return 4;
+        case ITEM:
+        case STACK_ITEM:
+        case ACTION:
+        case BOOL: return 1;
+    }
+    return 0;
+}
+
+const RecordLayout* RecordLayoutOf(uint8_t tag) {
+    if (tag == 0 || tag >= std::size(RECORD_LAYOUTS)) return nullptr;
+    return &RECORD_LAYOUTS[tag];
+}
+
+uint64_t EntityRecord::ID() const { return ReadAt<uint64_t>(bytes.data(), 0); }
+
+EntityFileReading ParseEntityFile(std::span<const uint8_t> file) {
+    EntityFileReading reading;
+    size_t at = 0;
+    while (at < file.size()) {
+        const RecordLayout* layout = RecordLayoutOf(file[at]);
+        ++at;
+        if (!layout) continue;  // the player's tag or an unknown one: one byte
+        if (file.size() - at < layout->size) {
+            reading.cut_short = true;
+            break;
+        }
+        EntityRecord record;
+        record.type = layout->type;
+        CopyFields(*layout, file.data() + at, record.bytes.data());
+        at += layout->size;
+        if (ValidRecord(*layout, record.bytes.data())) {
+            reading.records.push_back(record);
+        } else {
+            ++reading.rejected;
+        }
+    }
+    return reading;
+}
+
+void AppendEntityRecord(std::vector<uint8_t>& file, EntityType type, const void* record) {
+    const RecordLayout* layout = RecordLayoutOf(static_cast<uint8_t>(type));
+    if (!layout) return;
+    std::array<uint8_t, MAX_RECORD_SIZE> image{};
+    CopyFields(*layout, static_cast<const uint8_t*>(record), image.data());
+    file.push_back(static_cast<uint8_t>(type));
+    file.insert(file.end(), image.begin(), image.begin() + layout->size);
+}
+
+Entity* BuildEntity(const EntityRecord& record) {
+    switch (record.type) {
+        case EntityType::GREEN_MOB: return new GreenMob(record.As<GreenMobData>());
+        default: return nullptr;
+    }
+}
+
+bool AppendEntity(std::vector<uint8_t>& file, Entity& entity) {
+    switch (entity.GetType()) {
+        case EntityType::GREEN_MOB:
+            AppendData(file, EntityType::GREEN_MOB, static_cast<GreenMob&>(entity).GetGreenMobData());
+            return true;
+        default: return false;
+    }
+}
+
+Entity* TakePendingDrop(Entity&) { return nullptr; }
+
+// ---- natural spawning -----------------------------------------------------
+
+int ColumnSpawnHeight(const BlockID* blocks, int local_x, int local_z) {
+    for (int y = GROUND_LEVEL + 1; y < WORLD_HEIGHT_LIMIT; ++y) {
+        if (blocks[GetChunkIndex(local_x, y, local_z)] == BlockID::air) return y;
+    }
+    return WORLD_HEIGHT_LIMIT;
+}
+
+namespace {
+
+struct SpawnGroupRule {
+    EntityType type;
+    int min_size;
+    int max_size;
+    int extra_members;  // added to the drawn size
+    float lift;         // added to the column height
+};
+
+// Tried in this order; the first uses the brown chance, the rest the other.
+constexpr SpawnGroupRule SPAWN_GROUPS[] = {
+    {EntityType::BROWN_MOB, 1, 2, 0, 0.0f},
+    {EntityType::GIRAFFE, 1, 5, 1, 0.0f},
+    {EntityType::GREEN_MOB, 2, 4, 0, 0.0f},
+    {EntityType::ASTRONAUT, 1, 3, 1, 2.0f},
+};
+
+constexpr float SPAWN_CHANCE_SCALE = 0.0625f;
+constexpr int GROUP_BASE_SPAN = 22;
+constexpr int GROUP_MEMBER_SPREAD = 9;
+
+uint64_t ChunkSpawnSeed(uint64_t seed, int cx, int cz) {
+    const auto x = static_cast<uint64_t>(static_cast<int64_t>(cx));
+    const auto z = static_cast<uint64_t>(static_cast<int64_t>(cz));
+    return seed ^ (x * 73856093ull) ^ (z * 19349663ull);
+}
+
+}  // namespace
+
+std::vector<SpawnPlan> PlanNaturalSpawns(uint64_t seed, int cx, int cz, float wildlife_level,
+                                         const std::function<int(int, int)>& column_height) {
+    // A damaged or hand-edited moon file must not fill every chunk with groups.
+    const float wildlife = std::isfinite(wildlife_level) ? std::clamp(wildlife_level, 0.0f, 1.0f) : 0.0f;
+    const float brown_chance = wildlife * 0.375f * SPAWN_CHANCE_SCALE;
+    const float other_chance = (0.2f * wildlife + 0.05f) * SPAWN_CHANCE_SCALE;
+    RNG rng(ChunkSpawnSeed(seed, cx, cz));
+    std::vector<SpawnPlan> plans;
+    for (const SpawnGroupRule& group : SPAWN_GROUPS) {
+        const float chance = group.type == EntityType::BROWN_MOB ? brown_chance : other_chance;
+        if (rng.Range(0.0f, 1.0f) >= chance) continue;
+        const int base_x = rng.Range(0, GROUP_BASE_SPAN);
+        const int base_z = rng.Range(0, GROUP_BASE_SPAN);
+        const int members = rng.Range(group.min_size, group.max_size) + group.extra_members;
+        for (int i = 0; i < members; ++i) {
+            const int x = base_x + rng.Range(0, GROUP_MEMBER_SPREAD);
+            const int z = base_z + rng.Range(0, GROUP_MEMBER_SPREAD);
+            const float y = static_cast<float>(column_height(x, z)) + group.lift;
+            plans.push_back({group.type, {static_cast<float>(cx * CHUNK_SIZE + x), y,
+                                          static_cast<float>(cz * CHUNK_SIZE + z)}});
+        }
+    }
+    return plans;
+}
+
+Entity* BuildSpawned(const SpawnPlan& plan) {
+    switch (plan.type) {
+        case EntityType::GREEN_MOB: return new GreenMob({0, plan.position, 0.0f, RNG().Range(18, 42), {}});
+        default: return nullptr;
+    }
+}
+
+// ---- EntityManager: loads and stores per chunk ----------------------------
+
+namespace {
+
+// The chunk an entity stands in: that of the voxel nearest to its drawn
+// position. A body whose position is not finite stands nowhere.
+std::optional<uint64_t> StandingChunk(const Entity& entity) {
+    const glm::vec3 p = entity.GetPosition();
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return std::nullopt;
+    if (std::fabs(p.x) > MAX_HORIZONTAL_REACH || std::fabs(p.z) > MAX_HORIZONTAL_REACH) return std::nullopt;
+    return ChunkCoordsToID(VoxelToChunk(GetNearestVoxel({p.x, 0.0f, p.z})));
+}
+
+}  // namespace
+
+fs::path EntityManager::EntityFolder() const { return Storage::MoonFolder(chunks_->GetMoonID()) / "entities"; }
+
+fs::path EntityManager::EntityFilePath(uint64_t chunk_id) const {
+    return EntityFolder() / (std::to_string(chunk_id) + ".dat");
+}
+
+bool EntityManager::HasEntityFolder() const {
+    std::error_code ec;
+    return chunks_ && fs::is_directory(EntityFolder(), ec);
+}
+
+void EntityManager::LoadInitialEntities() {
+    if (!HasEntityFolder()) return;
+    for (Chunk* chunk : chunks_->GetAllChunks()) {
+        if (chunk->IsBorderChunk()) continue;
+        const fs::path path = EntityFilePath(chunk->GetID());
+        std::error_code ec;
+        if (fs::exists(path, ec)) ReadEntityFile(path);
+    }
+}
+
+void EntityManager::LoadChunkEntities(glm::ivec3 chunk_coords) {
+    if (!HasEntityFolder()) return;
+    const fs::path path = EntityFilePath(ChunkCoordsToID(chunk_coords));
+    std::error_code ec;
+    if (fs::exists(path, ec)) {
+        ReadEntityFile(path);
+    } else if (chunks_->GetChunk(chunk_coords)) {
+        SpawnNaturalPopulation(chunk_coords);
+    }
+}
+
+void EntityManager::ReadEntityFile(const fs::path& path) {
+    const auto file = ReadFileCapped(path, MAX_ENTITY_FILE_SIZE);
+    if (!file) {
+        SetAsideDamagedFile(path);
+        return;
+    }
+    const EntityFileReading reading = ParseEntityFile(*file);
+    for (const EntityRecord& record : reading.records) {
+        Entity* entity = BuildEntity(record);
+        if (!entity) continue;
+        entity_count_ = std::max(entity_count_, record.ID());
+        AddEntity(entity);
+    }
+    if (reading.rejected > 0 || reading.cut_short) {
+        std::fprintf(stderr, "Entity file %s: %d damaged record(s) skipped%s\n", path.c_str(), reading.rejected,
+                     reading.cut_short ? ", last record cut short" : "");
+    }
+}
+
+void EntityManager::SpawnNaturalPopulation(glm::ivec3 chunk_coords) {
+    const BlockID* blocks = chunks_->LoadedBlocks(chunk_coords);
+    if (!blocks) return;
+    const auto column_height = [blocks](int x, int z) { return ColumnSpawnHeight(blocks, x, z); };
+    for (const SpawnPlan& plan : PlanNaturalSpawns(chunks_->GetTerrainSettings().seed, chunk_coords.x,
+                                                   chunk_coords.z, wildlife_level_, column_height)) {
+        if (Entity* entity = BuildSpawned(plan)) AddEntity(entity);
+    }
+}
+
+void EntityManager::UnloadChunkEntities(glm::ivec3 chunk_coords) {
+    if (!chunks_) return;
+    const uint64_t chunk_id = ChunkCoordsToID(chunk_coords);
+    const auto stands_here = [chunk_id](const Entity& e) {
+        return e.GetType() != EntityType::PLAYER && StandingChunk(e) == chunk_id;
+    };
+    QueuePendingDrops(stands_here);
+    std::vector<Entity*> leaving;
+    for (auto it = entities_.begin(); it != entities_.end();) {
+        if (stands_here(*it->second)) {
+            leaving.push_back(it->second);
+            it = entities_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::erase_if(entities_to_spawn_, [&](Entity* e) {
+        if (!stands_here(*e)) return false;
+        leaving.push_back(e);
+        return true;
+    });
+    std::error_code ec;
+    fs::create_directory(EntityFolder(), ec);
+    StoreChunk(chunk_id, leaving);
+    for (Entity* entity : leaving) delete entity;
+}
+
+void EntityManager::SaveAllEntities() {
+    if (!chunks_) return;
+    QueuePendingDrops([](const Entity& e) { return e.GetType() != EntityType::PLAYER; });
+    std::unordered_map<uint64_t, std::vector<Entity*>> by_chunk;
+    const auto group = [&](Entity* e) {
+        if (e->GetType() == EntityType::PLAYER) return;
+        if (const auto chunk_id = StandingChunk(*e)) by_chunk[*chunk_id].push_back(e);
+    };
+    for (auto& [id, entity] : entities_) group(entity);
+    for (Entity* entity : entities_to_spawn_) group(entity);
+    std::error_code ec;
+    fs::create_directory(EntityFolder(), ec);
+    for (Chunk* chunk : chunks_->GetAllChunks()) {
+        const auto it = by_chunk.find(chunk->GetID());
+        StoreChunk(chunk->GetID(), it == by_chunk.end() ? std::vector<Entity*>{} : it->second);
+    }
+}
+
+// Dead creatures that still owe their loot throw it out now, so it is
+// stored with them instead of being lost with the body.
+void EntityManager::QueuePendingDrops(const std::function<bool(const Entity&)>& selected) {
+    const auto drop_from = [&](Entity* e) {
+        if (!e->IsDead() || !selected(*e)) return;
+        if (Entity* drop = TakePendingDrop(*e)) AddEntity(drop);
+    };
+    for (auto& [id, entity] : entities_) drop_from(entity);
+    for (size_t i = 0; i < entities_to_spawn_.size(); ++i) drop_from(entities_to_spawn_[i]);
+}
+
+// The living entities' records replace the file of a chunk whose entities are
+// in the world (no file when nobody is left), or follow the records already
+// stored for a chunk whose entities are stored. The dead are never stored.
+void EntityManager::StoreChunk(uint64_t chunk_id, const std::vector<Entity*>& standing) {
+    std::vector<uint8_t> records;
+    for (Entity* entity : standing) {
+        if (!entity->IsDead()) AppendEntity(records, *entity);
+    }
+    const fs::path path = EntityFilePath(chunk_id);
+    std::error_code ec;
+    if (chunks_->HasEntitiesInWorld(chunk_id)) {
+        if (records.empty()) {
+            fs::remove(path, ec);
+        } else if (!WriteFileAtomically(path, records.data(), records.size())) {
+            std::fprintf(stderr, "Could not store the entities of chunk %s\n", path.c_str());
+        }
+        return;
+    }
+    if (records.empty()) return;
+    std::vector<uint8_t> file;
+    if (fs::exists(path, ec)) {
+        auto stored = ReadFileCapped(path, MAX_ENTITY_FILE_SIZE);
+        if (stored) {
+            file = std::move(*stored);
+        } else if (!SetAsideDamagedFile(path)) {
+            std::fprintf(stderr, "Could not store the entities of chunk %s beside a damaged file\n", path.c_str());
+            return;
+        }
+    }
+    file.insert(file.end(), records.begin(), records.end());
+    if (!WriteFileAtomically(path, file.data(), file.size()))
+        std::fprintf(stderr, "Could not store the entities of chunk %s\n", path.c_str());
+}

@@ -75,6 +75,7 @@ Creature::Creature(EntityType type, uint64_t id, glm::vec3 position, glm::vec3 h
     position_ = prev_position_ = next_position_ = aabb_.center = position;
     aabb_.extents = half_extents;
     yaw_ = yaw;
+    is_dead_ = health_ <= 0;  // a record stored as it died reads back dead
 }
 
 glm::vec4 Creature::PainColor() const { return {1.0f, 1.0f - pain_time_, 1.0f - pain_time_, 1.0f}; }

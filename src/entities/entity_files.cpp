@@ -13,6 +13,8 @@
 #include "coordinates.h"
 #include "entity_manager.h"
 #include "file_io.h"
+#include "brown_mob.h"
+#include "giraffe.h"
 #include "green_mob.h"
 #include "item.h"
 #include "rng.h"
@@ -209,6 +211,8 @@ void AppendEntityRecord(std::vector<uint8_t>& file, EntityType type, const void*
 Entity* BuildEntity(const EntityRecord& record) {
     switch (record.type) {
         case EntityType::GREEN_MOB: return new GreenMob(record.As<GreenMobData>());
+        case EntityType::BROWN_MOB: return new BrownMob(record.As<BrownMobData>());
+        case EntityType::GIRAFFE: return new Giraffe(record.As<GiraffeData>());
         default: return nullptr;
     }
 }
@@ -217,6 +221,12 @@ bool AppendEntity(std::vector<uint8_t>& file, Entity& entity) {
     switch (entity.GetType()) {
         case EntityType::GREEN_MOB:
             AppendData(file, EntityType::GREEN_MOB, static_cast<GreenMob&>(entity).GetGreenMobData());
+            return true;
+        case EntityType::BROWN_MOB:
+            AppendData(file, EntityType::BROWN_MOB, static_cast<BrownMob&>(entity).GetBrownMobData());
+            return true;
+        case EntityType::GIRAFFE:
+            AppendData(file, EntityType::GIRAFFE, static_cast<Giraffe&>(entity).GetGiraffeData());
             return true;
         default: return false;
     }
@@ -291,6 +301,8 @@ std::vector<SpawnPlan> PlanNaturalSpawns(uint64_t seed, int cx, int cz, float wi
 Entity* BuildSpawned(const SpawnPlan& plan) {
     switch (plan.type) {
         case EntityType::GREEN_MOB: return new GreenMob({0, plan.position, 0.0f, RNG().Range(18, 42), {}});
+        case EntityType::BROWN_MOB: return new BrownMob({0, plan.position, 0.0f, 280, {}, 0, BrownMob::NONE, {}});
+        case EntityType::GIRAFFE: return new Giraffe({0, plan.position, 0.0f, 100, {}});
         default: return nullptr;
     }
 }

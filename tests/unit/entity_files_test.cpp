@@ -15,6 +15,8 @@
 
 #include "entity_files.h"
 #include "entity_manager.h"
+#include "brown_mob.h"
+#include "giraffe.h"
 #include "green_mob.h"
 #include "storage.h"
 #include "stream_driver.h"
@@ -72,41 +74,35 @@ TEST(EntityRecordTable, EveryKindHasItsTagSizeAndFieldOffsets) {
 }
 
 TEST(EntityRecordTable, RecordStructsMatchTheTable) {
-    EXPECT_EQ(sizeof(GreenMobData), RecordLayoutOf(4)->size);
-    EXPECT_EQ(offsetof(GreenMobData, position), 8u);
-    EXPECT_EQ(offsetof(GreenMobData, yaw), 20u);
-    EXPECT_EQ(offsetof(GreenMobData, health), 24u);
+    struct Case {
+        EntityType type;
+        size_t size;
+        std::vector<size_t> offsets;
+    };
+    const Case cases[] = {
+        {EntityType::GREEN_MOB, sizeof(GreenMobData),
+         {offsetof(GreenMobData, id), offsetof(GreenMobData, position), offsetof(GreenMobData, yaw),
+          offsetof(GreenMobData, health)}},
+        {EntityType::BROWN_MOB, sizeof(BrownMobData),
+         {offsetof(BrownMobData, id), offsetof(BrownMobData, position), offsetof(BrownMobData, yaw),
+          offsetof(BrownMobData, health), offsetof(BrownMobData, target_entity_id), offsetof(BrownMobData, action)}},
+        {EntityType::GIRAFFE, sizeof(GiraffeData),
+         {offsetof(GiraffeData, id), offsetof(GiraffeData, position), offsetof(GiraffeData, yaw),
+          offsetof(GiraffeData, health)}},
+    };
+    for (const Case& c : cases) {
+        const RecordLayout* layout = RecordLayoutOf(static_cast<uint8_t>(c.type));
+        EXPECT_EQ(c.size, layout->size) << static_cast<int>(c.type);
+        ASSERT_EQ(c.offsets.size(), layout->fields.size());
+        for (size_t i = 0; i < c.offsets.size(); ++i) EXPECT_EQ(c.offsets[i], layout->fields[i].offset);
+    }
 }
-
-// ---- the reader and the writer ----------------------------------------------
 
 template <typename Data>
 std::vector<uint8_t> FileOf(EntityType type, const Data& data) {
     std::vector<uint8_t> file;
     AppendEntityRecord(file, type, &data);
     return file;
-}
-
-TEST(EntityFileCodec, GreenMobRoundTripsWithZeroPadding) {
-    GreenMobData data{41, {10.5f, 66.0f, -3.25f}, 123.0f, 27, {0xAA, 0xBB, 0xCC, 0xDD}};
-    const std::vector<uint8_t> file = FileOf(EntityType::GREEN_MOB, data);
-    ASSERT_EQ(file.size(), 33u);
-    EXPECT_EQ(file[0], 4);
-    EXPECT_TRUE(std::all_of(file.begin() + 29, file.end(), [](uint8_t b) { return b == 0; })) << "padding is zero";
-
-    const EntityFileReading reading = ParseEntityFile(file);
-    ASSERT_EQ(reading.records.size(), 1u);
-    GreenMob* mob = static_cast<GreenMob*>(BuildEntity(reading.records[0]));
-    ASSERT_NE(mob, nullptr);
-    const GreenMobData back = mob->GetGreenMobData();
-    EXPECT_EQ(back.id, 41u);
-    EXPECT_EQ(back.position, data.position);
-    EXPECT_EQ(back.yaw, 123.0f);
-    EXPECT_EQ(back.health, 27);
-    std::vector<uint8_t> again;
-    ASSERT_TRUE(AppendEntity(again, *mob));
-    EXPECT_EQ(again, file);
-    delete mob;
 }
 
 // Raw record images of the table's kinds, for the checks the reader makes.
@@ -127,6 +123,69 @@ void PutVec(uint8_t* at, size_t offset, glm::vec3 v) {
     Put(at, offset, v.x);
     Put(at, offset + 4, v.y);
     Put(at, offset + 8, v.z);
+}
+
+// A valid record of a kind with a distinct value in every field and 0xEE in
+// every padding byte.
+std::vector<uint8_t> SampleRecord(const RecordLayout& layout) {
+    std::vector<uint8_t> bytes(1 + layout.size, 0xEE);
+    bytes[0] = static_cast<uint8_t>(layout.type);
+    uint8_t* r = bytes.data() + 1;
+    for (const RecordField& field : layout.fields) {
+        const size_t at = field.offset;
+        switch (field.kind) {
+            case FieldKind::ID: Put<uint64_t>(r, at, 0x0102030405060708ull + at); break;
+            case FieldKind::POSITION: PutVec(r, at, {12.5f, 70.25f, -33.75f}); break;
+            case FieldKind::VECTOR: PutVec(r, at, {1.5f, -2.0f, 3.0f}); break;
+            case FieldKind::VOXEL:
+                Put(r, at, 5);
+                Put(r, at + 4, 77);
+                Put(r, at + 8, -9);
+                break;
+            case FieldKind::FLOAT: Put(r, at, 42.5f + static_cast<float>(at)); break;
+            case FieldKind::HEALTH: Put(r, at, 37); break;
+            case FieldKind::DAMAGE: Put(r, at, 28); break;
+            case FieldKind::LEVEL: Put(r, at, 2); break;
+            case FieldKind::AMOUNT: Put(r, at, 3); break;
+            case FieldKind::STACK_AMOUNT: Put(r, at, 1); break;
+            case FieldKind::ITEM: r[at] = 51; break;
+            case FieldKind::STACK_ITEM: r[at] = 86; break;
+            case FieldKind::ACTION: r[at] = layout.last_action; break;
+            case FieldKind::BOOL: r[at] = 1; break;
+        }
+    }
+    return bytes;
+}
+
+TEST(EntityFileCodec, EveryKindRoundTripsThroughItsClassWithZeroPadding) {
+    int kinds_built = 0;
+    for (uint8_t tag = 1; tag <= 9; ++tag) {
+        const RecordLayout& layout = *RecordLayoutOf(tag);
+        SCOPED_TRACE(static_cast<int>(tag));
+        const std::vector<uint8_t> sample = SampleRecord(layout);
+        const EntityFileReading reading = ParseEntityFile(sample);
+        ASSERT_EQ(reading.records.size(), 1u);
+        std::vector<uint8_t> expected = sample;  // what the writer must produce: padding zeroed
+        std::vector<bool> named(expected.size(), false);
+        named[0] = true;
+        for (const RecordField& field : layout.fields)
+            for (int i = 0; i < FieldWidth(field.kind); ++i) named[1 + field.offset + i] = true;
+        for (size_t i = 0; i < expected.size(); ++i)
+            if (!named[i]) expected[i] = 0;
+        std::vector<uint8_t> rewritten;
+        AppendEntityRecord(rewritten, layout.type, reading.records[0].bytes.data());
+        EXPECT_EQ(rewritten, expected);
+
+        Entity* entity = BuildEntity(reading.records[0]);
+        if (!entity) continue;  // a kind this game does not make yet
+        ++kinds_built;
+        EXPECT_EQ(entity->GetType(), layout.type);
+        std::vector<uint8_t> stored;
+        ASSERT_TRUE(AppendEntity(stored, *entity));
+        EXPECT_EQ(stored, expected) << "the class keeps every stored field";
+        delete entity;
+    }
+    EXPECT_GE(kinds_built, 3);
 }
 
 TEST(EntityFileCodec, ReaderChecksEveryKindsValues) {

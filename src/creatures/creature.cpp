@@ -21,6 +21,8 @@ constexpr float FALLEN_ROLL = 90.0f;
 constexpr float GROUND_DRAG = 0.95f;
 constexpr float ICE_DRAG = 0.99f;
 constexpr float STOPPED_SPEED = 0.05f;
+constexpr float SLUG_LIFT = 2.0f;
+constexpr float MAX_RELOAD_JITTER = 0.8f;
 // Fog over the creatures matches the terrain's: it starts at a third of the
 // render distance and is full at 85 percent of it.
 constexpr float FOG_START_FRACTION = 0.33f;
@@ -67,6 +69,14 @@ glm::mat4 RotateAround(glm::vec3 pivot, const glm::quat& q) {
     return glm::translate(glm::mat4(1.0f), pivot) * glm::mat4_cast(q) * glm::translate(glm::mat4(1.0f), -pivot);
 }
 
+void AddToWorld(Entity* entity) {
+    if (Moon* moon = Moon::GetCurrentMoon()) {
+        moon->GetEntityManager().AddEntity(entity);
+    } else {
+        delete entity;
+    }
+}
+
 Creature::Creature(EntityType type, uint64_t id, glm::vec3 position, glm::vec3 half_extents, int32_t health,
                    float yaw) {
     type_ = type;
@@ -108,29 +118,30 @@ void Creature::EndDeathAnimationWhenDue() {
 
 void Creature::StopHorizontally() { velocity_.x = velocity_.z = 0.0f; }
 
-void Creature::DropItem(ItemID item, int amount) const {
-    Moon* moon = Moon::GetCurrentMoon();
-    if (!moon) return;
-    auto* dropped = new DroppedItem(DroppedItemData{0, position_, item, amount, 0.0f});
+DroppedItem* Creature::MakeDrop(ItemID item, int32_t amount) const {
+    auto* drop = new DroppedItem({0, position_, item, amount, 0.0f});
     const float x = Uniform(-2.0f, 2.0f);
     const float y = Uniform(2.0f, 4.0f);
     const float z = Uniform(-2.0f, 2.0f);
-    dropped->SetVelocity({x, y, z});
-    moon->GetEntityManager().AddEntity(dropped);
+    drop->SetVelocity({x, y, z});
+    return drop;
 }
 
-void Creature::FireSlug(glm::vec3 target_position, float speed_low, float speed_high, int damage,
+void Creature::DropItem(ItemID item, int32_t amount) const { AddToWorld(MakeDrop(item, amount)); }
+
+bool Creature::FireSlug(glm::vec3 target_position, float speed_low, float speed_high, int damage,
                         float reload_seconds) {
-    Moon* moon = Moon::GetCurrentMoon();
-    if (!moon) return;
     const glm::vec3 d = target_position - position_;
-    const double pitch = std::asin(std::clamp(static_cast<double>(d.y / glm::length(d)), -1.0, 1.0));
+    const float distance = glm::length(d);
+    if (!(distance > 0.0f) || !std::isfinite(distance)) return false;
+    const double pitch = std::asin(std::clamp(static_cast<double>(d.y) / distance, -1.0, 1.0));
     const double yaw = glm::radians(static_cast<double>(yaw_));
     const glm::vec3 direction(std::sin(yaw) * std::cos(pitch), std::sin(pitch), std::cos(yaw) * std::cos(pitch));
-    const glm::vec3 velocity = direction * Uniform(speed_low, speed_high) + glm::vec3(0.0f, 2.0f, 0.0f);
-    moon->GetEntityManager().AddEntity(new Slug(SlugData{0, position_, velocity, id_, 0.0f, 0.0f, damage, true}));
+    const glm::vec3 velocity = direction * Uniform(speed_low, speed_high) + glm::vec3(0.0f, SLUG_LIFT, 0.0f);
+    AddToWorld(new Slug(SlugData{0, position_, velocity, id_, 0.0f, 0.0f, damage, true}));
     SoundSystem::PlayAt(SoundSystem::LASER, position_, false);
-    next_action_time_ += reload_seconds + Uniform(0.0f, 0.8f);
+    next_action_time_ += reload_seconds + Uniform(0.0f, MAX_RELOAD_JITTER);
+    return true;
 }
 
 CreatureModel& Creature::Model(const std::string& skin_file,

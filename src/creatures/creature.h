@@ -1,7 +1,7 @@
 // creature.h: Creature, the frame every creature kind is built on: the timed
 // action machine's clocks, the common start of each frame (timers, pain,
 // yaw wrap), turning toward a target, ground damping, falling over and the
-// end of the death animation, and drawing under
+// end of the death animation, dropping loot, firing slugs, and drawing under
 // the moon's fog with the mob shader from a per-kind shared model.
 // Main thread only: the entity manager updates, steps and draws creatures.
 // Invariant: durations are always added to next_action_time_, never measured
@@ -38,6 +38,12 @@ float TurnTowardDegrees(float yaw, glm::vec3 from, glm::vec3 to, float delta_tim
 // `q` applied about `pivot` instead of the origin.
 glm::mat4 RotateAround(glm::vec3 pivot, const glm::quat& q);
 
+class DroppedItem;
+
+// Hands a new entity to the current moon's entity manager; without a moon
+// there is no world to put it in and it is deleted.
+void AddToWorld(Entity* entity);
+
 class Creature : public Entity {
 public:
     // More than this many seconds after death a fallen creature may go.
@@ -70,13 +76,16 @@ protected:
     // Lets the entity manager remove the creature once it has lain long enough.
     void EndDeathAnimationWhenDue();
     void StopHorizontally();
-    // Throws a stack out of the creature: a dropped item at its position with
-    // a random sideways and upward fling, handed to the moon.
-    void DropItem(ItemID item, int amount) const;
+    // A stack thrown out of the creature's body with a small random fling.
+    DroppedItem* MakeDrop(ItemID item, int32_t amount) const;
+    // The same, handed to the moon at once.
+    void DropItem(ItemID item, int32_t amount) const;
     // Shoots a slug along the heading, pitched at `target_position`, at a
     // speed drawn from [speed_low, speed_high); the next decision comes after
-    // the reload time and up to 0.8 s more.
-    void FireSlug(glm::vec3 target_position, float speed_low, float speed_high, int damage, float reload_seconds);
+    // the reload time and up to 0.8 s more. A target at the creature's own
+    // position gives no direction: nothing is fired, the clock is kept and
+    // false is returned.
+    bool FireSlug(glm::vec3 target_position, float speed_low, float speed_high, int damage, float reload_seconds);
     // The kind's shared model, acquired at the first draw.
     CreatureModel& Model(const std::string& skin_file, const std::function<CreatureModel::PartVertices()>& build);
     // One mesh with the full set of uniforms, fog included.

@@ -5,7 +5,6 @@
 
 #include <unordered_map>
 
-#include "image.h"
 #include "shader.h"
 #include "storage.h"
 
@@ -58,18 +57,13 @@ std::shared_ptr<CreatureModel> CreatureModel::Acquire(const std::string& skin_fi
     return model;
 }
 
-CreatureModel::CreatureModel(const std::string& skin_file, const PartVertices& parts) {
-    texture_ = UploadTexture2D(LoadImageRGBA(Storage::IMAGES / "entities" / skin_file), TextureFilter::NEAREST);
+CreatureModel::CreatureModel(const std::string& skin_file, const PartVertices& parts)
+    : skin_(SharedTexture::Acquire(Storage::IMAGES / "entities" / skin_file)) {
     for (const std::vector<float>& vertices : parts) {
         auto mesh = std::make_unique<Mesh>();
         mesh->SetShader(ShaderManager::MOB_SHADER);
-        mesh->SetSharedTexture(texture_);
+        mesh->SetSharedTexture(skin_->Name());
         mesh->SetVertexData(vertices.data(), vertices.size() / MOB_VERTEX_FLOATS, GL_STATIC_DRAW);
         parts_.push_back(std::move(mesh));
     }
-}
-
-CreatureModel::~CreatureModel() {
-    parts_.clear();  // the meshes go before the skin they draw with
-    glDeleteTextures(1, &texture_);
 }

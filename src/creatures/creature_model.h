@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "entity_mesh.h"
 #include "mesh.h"
 
 // One face's rectangle of a skin in texture coordinates: u runs from left to
@@ -48,15 +49,14 @@ public:
                                                   const std::function<PartVertices()>& build_parts);
 
     CreatureModel(const std::string& skin_file, const PartVertices& parts);
-    ~CreatureModel();
     CreatureModel(const CreatureModel&) = delete;
     CreatureModel& operator=(const CreatureModel&) = delete;
 
     Mesh& Part(size_t index) { return *parts_[index]; }
     size_t PartCount() const { return parts_.size(); }
-    unsigned int Texture() const { return texture_; }
+    unsigned int Texture() const { return skin_->Name(); }
 
 private:
-    unsigned int texture_ = 0;
+    std::shared_ptr<SharedTexture> skin_;  // outlives the parts drawing with it
     std::vector<std::unique_ptr<Mesh>> parts_;
 };

@@ -3,6 +3,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "dropped_item.h"
 #include "sound_system.h"
 
 namespace {
@@ -45,10 +46,17 @@ void GreenMob::Update(float delta_time) {
     if (is_dead_) {
         StopHorizontally();
         FallOver(delta_time);
+        if (DroppedItem* drop = TakePendingDrop()) AddToWorld(drop);
         EndDeathAnimationWhenDue();
     } else {
         ApplyAction(delta_time);
     }
+}
+
+DroppedItem* GreenMob::TakePendingDrop() {
+    if (!is_dead_ || dropped_biogel_) return nullptr;
+    dropped_biogel_ = true;
+    return MakeDrop(ItemID::biogel, Uniform(1, 3));
 }
 
 void GreenMob::ChooseAction() {

@@ -31,6 +31,8 @@ public:
     void Render(const glm::mat4& view, const glm::mat4& projection) override;
 
     GreenMobData GetGreenMobData() const;
+    // The biogel of a dead mob that has not thrown it out yet (once only).
+    DroppedItem* TakePendingDrop();
 
     GreenMobAction GetAction() const { return action_; }
     glm::vec3 GetMoveVelocity() const { return move_velocity_; }
@@ -42,4 +44,5 @@ private:
 
     glm::vec3 move_velocity_{0.0f};
     GreenMobAction action_ = NONE;
+    bool dropped_biogel_ = false;
 };

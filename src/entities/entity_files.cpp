@@ -11,13 +11,16 @@
 
 #include "chunk_manager.h"
 #include "coordinates.h"
+#include "dropped_item.h"
 #include "entity_manager.h"
 #include "file_io.h"
 #include "brown_mob.h"
 #include "giraffe.h"
 #include "green_mob.h"
 #include "item.h"
+#include "minilight.h"
 #include "rng.h"
+#include "slug.h"
 #include "storage.h"
 
 static_assert(std::endian::native == std::endian::little, "records are stored as little-endian memory images");
@@ -210,6 +213,9 @@ void AppendEntityRecord(std::vector<uint8_t>& file, EntityType type, const void*
 
 Entity* BuildEntity(const EntityRecord& record) {
     switch (record.type) {
+        case EntityType::SLUG: return new Slug(record.As<SlugData>());
+        case EntityType::MINILIGHT: return new Minilight(record.As<MinilightData>());
+        case EntityType::DROPPED_ITEM: return new DroppedItem(record.As<DroppedItemData>());
         case EntityType::GREEN_MOB: return new GreenMob(record.As<GreenMobData>());
         case EntityType::BROWN_MOB: return new BrownMob(record.As<BrownMobData>());
         case EntityType::GIRAFFE: return new Giraffe(record.As<GiraffeData>());
@@ -219,6 +225,15 @@ Entity* BuildEntity(const EntityRecord& record) {
 
 bool AppendEntity(std::vector<uint8_t>& file, Entity& entity) {
     switch (entity.GetType()) {
+        case EntityType::SLUG:
+            AppendData(file, EntityType::SLUG, static_cast<Slug&>(entity).GetSlugData());
+            return true;
+        case EntityType::MINILIGHT:
+            AppendData(file, EntityType::MINILIGHT, static_cast<Minilight&>(entity).GetMinilightData());
+            return true;
+        case EntityType::DROPPED_ITEM:
+            AppendData(file, EntityType::DROPPED_ITEM, static_cast<DroppedItem&>(entity).GetDroppedItemData());
+            return true;
         case EntityType::GREEN_MOB:
             AppendData(file, EntityType::GREEN_MOB, static_cast<GreenMob&>(entity).GetGreenMobData());
             return true;
@@ -232,7 +247,12 @@ bool AppendEntity(std::vector<uint8_t>& file, Entity& entity) {
     }
 }
 
-Entity* TakePendingDrop(Entity&) { return nullptr; }
+Entity* TakePendingDrop(Entity& entity) {
+    switch (entity.GetType()) {
+        case EntityType::GREEN_MOB: return static_cast<GreenMob&>(entity).TakePendingDrop();
+        default: return nullptr;
+    }
+}
 
 // ---- natural spawning -----------------------------------------------------
 
@@ -390,24 +410,24 @@ void EntityManager::UnloadChunkEntities(glm::ivec3 chunk_coords) {
         return e.GetType() != EntityType::PLAYER && StandingChunk(e) == chunk_id;
     };
     QueuePendingDrops(stands_here);
-    std::vector<Entity*> leaving;
+    std::vector<Entity*> standing;
+    for (auto& [id, entity] : entities_) {
+        if (stands_here(*entity)) standing.push_back(entity);
+    }
+    for (Entity* entity : entities_to_spawn_) {
+        if (stands_here(*entity)) standing.push_back(entity);
+    }
+    std::error_code ec;
+    fs::create_directory(EntityFolder(), ec);
+    StoreChunk(chunk_id, standing);
     for (auto it = entities_.begin(); it != entities_.end();) {
-        if (stands_here(*it->second)) {
-            leaving.push_back(it->second);
-            it = entities_.erase(it);
-        } else {
-            ++it;
-        }
+        it = stands_here(*it->second) ? RemoveEntity(it) : std::next(it);
     }
     std::erase_if(entities_to_spawn_, [&](Entity* e) {
         if (!stands_here(*e)) return false;
-        leaving.push_back(e);
+        delete e;
         return true;
     });
-    std::error_code ec;
-    fs::create_directory(EntityFolder(), ec);
-    StoreChunk(chunk_id, leaving);
-    for (Entity* entity : leaving) delete entity;
 }
 
 void EntityManager::SaveAllEntities() {

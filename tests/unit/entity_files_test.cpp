@@ -13,6 +13,7 @@
 #include <random>
 #include <set>
 
+#include "dropped_item.h"
 #include "entity_files.h"
 #include "entity_manager.h"
 #include "brown_mob.h"
@@ -489,8 +490,18 @@ TEST_F(EntityStore, TheDeadAreNeverStored) {
     entities_.AddEntity(NewMob({8, 70, 8}));
     entities_.SelfUpdate();
     entities_.UnloadChunkEntities({0, 0, 0});
-    EXPECT_EQ(StoredIDs(), (std::multiset<uint64_t>{2}));
     EXPECT_EQ(entities_.GetEntityTotal(), 0u) << "the dead body left the world with its chunk";
+    // The living mob, and the biogel the dead one still owed, thrown out
+    // before the store (queued, so still without an id).
+    const EntityFileReading stored = ParseEntityFile(ReadAllBytes(FileOfChunk(0, 0)));
+    ASSERT_EQ(stored.records.size(), 2u);
+    EXPECT_EQ(stored.records[0].type, EntityType::GREEN_MOB);
+    EXPECT_EQ(stored.records[0].ID(), 2u);
+    ASSERT_EQ(stored.records[1].type, EntityType::DROPPED_ITEM);
+    const DroppedItemData biogel = stored.records[1].As<DroppedItemData>();
+    EXPECT_EQ(biogel.item, ItemID::biogel);
+    EXPECT_GE(biogel.amount, 1);
+    EXPECT_LE(biogel.amount, 3);
 }
 
 TEST_F(EntityStore, AStoredChunkKeepsItsRecordsAndGainsNewcomers) {

@@ -139,8 +139,11 @@ TEST_F(EntityPhysics, NothingButThePlayerMovesOverGroundNotLoaded) {
     EXPECT_EQ(beside->GetNextPosition(), glm::vec3(70.0f, 80.0f, 10.0f));
     EXPECT_LT(player->GetNextPosition().y, 79.0f) << "the player is not held";
 
+    // A pooled block array holds whatever it held before: load every cell.
     for (int x = 0; x < CHUNK_SIZE; ++x)
-        for (int z = 0; z < CHUNK_SIZE; ++z) waiting->SetBlock({x, GROUND_TOP, z}, BlockID::rock);
+        for (int z = 0; z < CHUNK_SIZE; ++z)
+            for (int y = 0; y < WORLD_HEIGHT_LIMIT; ++y)
+                waiting->SetBlock({x, y, z}, y == GROUND_TOP ? BlockID::rock : BlockID::air);
     waiting->SetState(ChunkState::LIGHT_INTERNAL);
     Steps(180);
     EXPECT_TRUE(beside->IsGrounded()) << "the chunk is there: it falls and lands";

@@ -15,6 +15,7 @@
 
 #include "input.h"
 #include "moon.h"
+#include "moon_slot.h"
 #include "options.h"
 #include "shader.h"
 #include "sound_system.h"
@@ -68,13 +69,6 @@ void PlaceListenerAtPlayer(Moon& loaded_moon) {
     SoundSystem::SetPlayerOrientation(camera.forward, camera.up);
 }
 
-// Creates the moon of a slot and queues its first patch around the player.
-Moon* LoadMoon(int slot, const MoonSettings& settings) {
-    Moon* moon = new Moon(slot, settings);
-    moon->GetChunkManager().CreateInitialPatch();
-    return moon;
-}
-
 // Closes the in-game screens before the moon is saved: the stack in the
 // hand goes back into the inventory, so the next moon starts clean.
 void CloseInGameScreens(Game& game) {
@@ -83,10 +77,11 @@ void CloseInGameScreens(Game& game) {
     game.ui_game->GetDeathScreen().SetActive(false);
 }
 
-// Deletes the moon (which saves it) and goes back to the main menu.
-void ReturnToMainMenu(Game& game) {
+// Leaves the moon by `leave` (which writes the player's record and deletes
+// the moon, saving it) and goes back to the main menu.
+void ReturnToMainMenu(Game& game, void (*leave)(Moon*&)) {
     CloseInGameScreens(game);
-    LeaveMoon(game.moon);
+    leave(game.moon);
     game.main_menu->RefreshMoonButtonText();
     game.state = MAIN_MENU;
 }
@@ -198,7 +193,7 @@ bool InGameFrame(Game& game, double current_time, double delta_time) {
         death.Update();
         if (death.ClickedOk()) {
             death.ResetClickedOk();
-            ReturnToMainMenu(game);
+            ReturnToMainMenu(game, RespawnAndLeaveMoon);
             return false;
         }
     }
@@ -212,7 +207,7 @@ bool InGameFrame(Game& game, double current_time, double delta_time) {
         if (player->IsInControl()) player->DisableControl();
         pause.Update();
         if (pause.QuitClicked()) {
-            ReturnToMainMenu(game);
+            ReturnToMainMenu(game, SaveAndLeaveMoon);
             return false;
         }
         if (pause.ResumeClicked() && !inventory.IsActive()) CaptureCursor(game.window);
@@ -283,10 +278,11 @@ int main() {
         applied = {options.fullscreen, options.vsync};
     }
 
-    // Closing the window keeps everything played: a loaded moon is saved
-    // exactly as leaving it does, while the OpenGL context still exists.
+    // Closing the window keeps everything played: a loaded moon and its
+    // player are saved exactly as Save & Quit does, while the OpenGL context
+    // still exists.
     CloseInGameScreens(game);
-    LeaveMoon(game.moon);
+    SaveAndLeaveMoon(game.moon);
     OptionsManager::SaveOptions();
     SoundSystem::Exit();
     game.ui_game.reset();

@@ -17,6 +17,7 @@
 #include "image.h"
 #include "input.h"
 #include "item.h"
+#include "mining.h"
 #include "options.h"
 #include "rng.h"
 #include "shader.h"
@@ -116,11 +117,6 @@ fs::path UniqueScreenshotPath(const fs::path& folder, std::time_t utc_time) {
     return candidate;
 }
 
-void LeaveMoon(Moon*& moon) {
-    delete moon;
-    moon = nullptr;
-}
-
 Moon::Moon(int moon_id, MoonSettings moon_settings)
     : id_(moon_id),
       initial_chunk_count_((2 * OptionsManager::GetOptions().render_distance + 1) *
@@ -181,8 +177,7 @@ void Moon::BrownMobExplode(glm::vec3 position) {
     brown_mob_explosions_.push_back(GetNearestVoxel(position) - glm::ivec3(0, 2, 0));
 }
 
-// The hotbar's selected item; the player carries no inventory yet.
-ItemID Moon::HeldItem() const { return ItemID::none; }
+ItemID Moon::HeldItem() const { return player_->CanAct() ? player_->GetInventory().GetSelectedItem() : ItemID::none; }
 
 void Moon::SpawnEventEntities() {
     EventSite site;
@@ -203,10 +198,18 @@ void Moon::Update(double frame_time) {
     entity_manager_.RunPhysics(accumulator_);
     entity_manager_.Update(static_cast<float>(delta_time));
     chunk_manager_.HandleChunkJobs();
+    UseHands(static_cast<float>(delta_time));
     BlastQueuedCrater();
     RelightOnPhaseChange();
     AdjustPatchWhenDue();
     chunk_manager_.UploadReadyChunks();
+}
+
+// The block in sight is mined, broken, or built against.
+void Moon::UseHands(float delta_time) {
+    UpdateSelection(selection_block_, chunk_manager_, *player_, delta_time);
+    if (!BreakSelectedBlock(selection_block_, chunk_manager_, entity_manager_))
+        PlaceHeldItem(selection_block_, chunk_manager_, entity_manager_, *player_, settings_.is_creative);
 }
 
 void Moon::BlastQueuedCrater() {
@@ -252,6 +255,7 @@ void Moon::Render(const glm::mat4& projection) {
     GetFrustumPlanes(view_projection, frustum.data());
     chunk_manager_.RenderChunks(frustum.data());
     entity_manager_.RenderEntities(view, projection);
+    selection_block_.Render(view, projection);
 
     glm::mat4 sky_view = glm::mat4(glm::mat3(view));
     skybox_.Update(projection * sky_view, GetSkyboxAngle());

@@ -18,6 +18,7 @@
 #include "moon_clock.h"
 #include "moon_settings.h"
 #include "player.h"
+#include "selection_block.h"
 #include "skybox.h"
 
 struct OpenedMoonFile {
@@ -40,14 +41,6 @@ glm::vec4 DrawBaseFogColor();
 std::string ScreenshotName(std::time_t utc_time);
 // ScreenshotName in `folder`, with "_2", "_3", ... added when taken already.
 std::filesystem::path UniqueScreenshotPath(const std::filesystem::path& folder, std::time_t utc_time);
-
-class Moon;
-
-// Leaves a loaded moon the way Save & Quit does: deleting it saves the slot
-// (entities, chunks, "moon.dat"); the pointer is cleared. Does nothing
-// without a moon. The frame loop calls it at shutdown as well, while the
-// OpenGL context still exists, so closing the window loses nothing.
-void LeaveMoon(Moon*& moon);
 
 class Moon {
 public:
@@ -78,6 +71,7 @@ public:
 
     void DisplayMessage(const std::string& text) { pending_message_ = text; }
     std::string PopPendingMessage();
+    const SelectionBlock& GetSelectionBlock() const { return selection_block_; }
     // Queues a crater two blocks below the voxel nearest to `position`.
     void BrownMobExplode(glm::vec3 position);
 
@@ -92,7 +86,9 @@ public:
     bool TakeScreenshot();
 
 private:
+    // The selected hotbar item while the player can act, else none.
     ItemID HeldItem() const;
+    void UseHands(float delta_time);
     void BlastQueuedCrater();
     void RelightOnPhaseChange();
     void AdjustPatchWhenDue();
@@ -109,6 +105,7 @@ private:
     glm::vec4 base_fog_color_;
     Player* player_;
     Skybox skybox_;
+    SelectionBlock selection_block_;
     MoonSettings settings_;
     bool damaged_moon_file_in_place_ = false;
     ChunkManager chunk_manager_;

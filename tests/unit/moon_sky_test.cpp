@@ -34,6 +34,7 @@ TEST(MoonPlayerWalk, ApproachesTheLimitAndStops) {
     };
     for (const Case c : {Case{false, 3.5f}, Case{true, 5.25f}}) {
         Player player;
+        player.GetInventory().spacesuit[1] = ItemStack{};  // no power source
         player.SetIsOnIce(c.ice);
         player.SetInputDirection({1.0f, 0.0f, 0.0f});
         for (int step = 0; step < 600; ++step) player.FixedUpdate();

@@ -1,0 +1,43 @@
+// moon_slot.h: entering and leaving a moon slot with the player's record
+// "player.dat": LoadMoon creates the Moon and restores (or starts) the
+// player; leaving by Save & Quit, by the death screen or by closing the
+// window writes the record and deletes the Moon, which saves the world.
+// Main thread only. Invariant: the record is only ever written whole,
+// through a temporary file renamed over the old one.
+#pragma once
+
+#include <filesystem>
+
+#include "moon_settings.h"
+#include "player.h"
+
+class Moon;
+
+// "player.dat" in the folder of slot `moon_id`.
+std::filesystem::path PlayerFilePath(int moon_id);
+
+// Writes the record of slot `moon_id`; false when nothing was written.
+bool WritePlayerFile(int moon_id, const PlayerData& data);
+
+// Restores `player` from the record of slot `moon_id`. A slot without a
+// usable record (missing, or short, unreadable or not a file, which is then
+// kept as "player.dat.bad") starts with the kit of the mode and a full
+// jetpack, and its record is written at once. A record with values out of
+// range is mended, kept aside and rewritten; a dead player stays dead.
+void RestorePlayer(Player& player, int moon_id, bool creative);
+
+// The record the death screen leaves: full health and suit, a full jetpack,
+// the spawn point; the view and the inventory as they are.
+PlayerData RespawnRecord(const Player& player);
+
+// Enters slot `moon_id`: a new Moon whose player is restored from the slot
+// (RestorePlayer, in the moon's mode); the first chunk patch is queued and
+// the frame drives the loading.
+Moon* LoadMoon(int moon_id, MoonSettings moon_settings);
+
+// Save & Quit (and closing the window): writes the player's record as it
+// stands, then deletes the moon. Does nothing without a moon.
+void SaveAndLeaveMoon(Moon*& moon);
+
+// The death screen's way out: writes the RespawnRecord, then deletes the moon.
+void RespawnAndLeaveMoon(Moon*& moon);

@@ -1,0 +1,94 @@
+// mining.cpp: see mining.h. Main thread only.
+#include "mining.h"
+
+#include <cmath>
+
+#include <GLFW/glfw3.h>
+
+#include "chunk_manager.h"
+#include "coordinates.h"
+#include "entity_manager.h"
+#include "input.h"
+#include "player.h"
+#include "selection_block.h"
+#include "sound_system.h"
+
+namespace {
+
+constexpr int MINE_BUTTON = GLFW_MOUSE_BUTTON_LEFT;
+constexpr int PLACE_BUTTON = GLFW_MOUSE_BUTTON_RIGHT;
+constexpr int HIGHEST_TARGET_FOR_PLACING = WORLD_HEIGHT_LIMIT - 2;  // the cell above stays in the world
+
+bool TouchesPlayerBox(const Player& player, glm::ivec3 cell) {
+    const glm::vec3 gap = glm::abs(glm::vec3(cell) - player.GetPosition());
+    const glm::vec3 reach = PLAYER_BOX_EXTENTS + 0.5f;
+    return gap.x <= reach.x && gap.y <= reach.y && gap.z <= reach.z;
+}
+
+// Takes one item from the stack; the slot is emptied at 0.
+void SpendOne(ItemStack& stack) {
+    if (--stack.amount <= 0) stack = ItemStack{};
+}
+
+}  // namespace
+
+ItemID BrokenBlockDrop(BlockID block) {
+    switch (block) {
+        case BlockID::topsoil: return ItemID::dirt;
+        case BlockID::beacon: return ItemID::none;
+        default: return BlockIDToItemID(block);
+    }
+}
+
+void UpdateSelection(SelectionBlock& selection, const ChunkManager& chunks, const Player& player, float delta_time) {
+    const Camera& camera = player.GetCamera();
+    selection.Select(CastSelectionRay(chunks, camera.position, camera.forward));
+    const ItemID held = player.GetInventory().GetSelectedItem();
+    const bool mining = player.CanAct() && Input::IsMouseButtonHeld(MINE_BUTTON) && !ItemIsPistol(held) &&
+                        selection.GetPosition().y > 0;
+    if (mining)
+        selection.SetMineProgress(selection.GetMineProgress() + MiningSpeed(held) * delta_time);
+    else if (selection.GetMineProgress() != 0.0f)
+        selection.SetMineProgress(0.0f);
+}
+
+bool BreakSelectedBlock(SelectionBlock& selection, ChunkManager& chunks, EntityManager& entities) {
+    if (!selection.IsActive() || selection.GetMineProgress() < 1.0f) return false;
+    const glm::ivec3 voxel = selection.GetPosition();
+    const BlockID block = chunks.GetBlockAt(voxel);
+    chunks.HandlePlayerModification(voxel, BlockID::air);
+    (void)entities;
+    SoundSystem::PlayAt(SoundSystem::BLOCK_BREAK, glm::vec3(voxel), false);
+    selection.SetMineProgress(0.0f);
+    (void)block;
+    return true;
+}
+
+bool CanPlaceAt(const ChunkManager& chunks, const Player& player, glm::ivec3 cell) {
+    if (cell.y < 1 || cell.y >= WORLD_HEIGHT_LIMIT) return false;
+    if (chunks.LoadedBlocks(VoxelToChunk(cell)) == nullptr) return false;
+    if (cell == GetNearestVoxel(player.GetCamera().position)) return false;
+    return !TouchesPlayerBox(player, cell);
+}
+
+bool PlaceHeldItem(const SelectionBlock& selection, ChunkManager& chunks, EntityManager& entities, Player& player,
+                   bool creative) {
+    if (!selection.IsActive() || selection.GetMineProgress() >= 1.0f || !selection.HasAdjacent()) return false;
+    if (!player.CanAct() || !Input::IsMouseButtonPressed(PLACE_BUTTON)) return false;
+    if (selection.GetPosition().y > HIGHEST_TARGET_FOR_PLACING) return false;
+    const glm::ivec3 cell = selection.GetAdjacentPosition();
+    if (!CanPlaceAt(chunks, player, cell)) return false;
+
+    Inventory& inventory = player.GetInventory();
+    const ItemID item = inventory.GetSelectedItem();
+    if (item == ItemID::none) return false;
+    ItemStack& stack = inventory.inventory[0][inventory.selected_hotbar_slot];
+    if (stack.amount <= 0) return false;
+    const BlockID block = ItemIDToBlockID(item);
+    if (!ItemIsBlock(item) || block == BlockID::air) return false;
+    if (!creative) SpendOne(stack);
+    chunks.HandlePlayerModification(cell, block);
+    (void)entities;
+    SoundSystem::PlayAt(SoundSystem::BLOCK_PLACE, glm::vec3(cell), false);
+    return true;
+}

@@ -1,0 +1,215 @@
+// The player's body driven by real key and button events and whole frames of
+// 1/60 s: walking speeds by power source and on ice, the jump's height, the
+// jetpack's lift, drain and refill, regeneration, medkits, and what losing
+// control or dying takes away.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "player_rig.h"
+
+namespace {
+
+void Wear(Player& player, ItemID jetpack, ItemID power_source) {
+    player.GetInventory().spacesuit[0] = {jetpack, jetpack == ItemID::none ? 0 : 1};
+    player.GetInventory().spacesuit[1] = {power_source, power_source == ItemID::none ? 0 : 1};
+}
+
+TEST(PlayerMovement, WalkingSpeedByPowerSourceAndIce) {
+    struct Case {
+        ItemID power_source;
+        BlockID floor;
+        float speed;
+    };
+    const Case cases[] = {
+        {ItemID::none, BlockID::rock, 3.5f},
+        {ItemID::battery, BlockID::rock, 4.6654997f},
+        {ItemID::energy_orb, BlockID::rock, 9.3339157f},
+        {ItemID::power_crystal, BlockID::rock, 6.4150620f},
+        {ItemID::battery, BlockID::water, 4.6654997f * 1.5f},
+    };
+    for (const Case& c : cases) {
+        PlayerRig rig(c.floor);
+        Wear(*rig.player, ItemID::none, c.power_source);
+        rig.player->SetCameraRotation({0.0f, -90.0f});  // along -z
+        rig.Press(GLFW_KEY_W);
+        rig.Seconds(2.0f);
+        const glm::vec3 start = rig.player->GetNextPosition();
+        rig.Seconds(1.0f);
+        const glm::vec3 moved = rig.player->GetNextPosition() - start;
+        EXPECT_NEAR(-moved.z, c.speed, c.speed * 0.01f) << ItemValue(c.power_source);
+        EXPECT_NEAR(moved.x, 0.0f, 1e-3f);
+        EXPECT_TRUE(rig.player->IsGrounded());
+
+        rig.Release(GLFW_KEY_W);
+        rig.Seconds(2.0f);
+        EXPECT_EQ(rig.player->GetVelocity().z, 0.0f) << "letting go stops the player";
+    }
+}
+
+TEST(PlayerMovement, DiagonalWalkIsNoFaster) {
+    PlayerRig rig;
+    Wear(*rig.player, ItemID::none, ItemID::none);
+    rig.player->SetCameraRotation({0.0f, 0.0f});
+    rig.Press(GLFW_KEY_W);
+    rig.Press(GLFW_KEY_D);
+    rig.Seconds(2.0f);
+    const glm::vec3 v = rig.player->GetVelocity();
+    EXPECT_NEAR(std::hypot(v.x, v.z), 3.5f, 0.02f);
+    EXPECT_GT(v.x, 0.0f);
+    EXPECT_GT(v.z, 0.0f) << "D walks right of +x, towards +z";
+}
+
+// Enough to step onto one block, never two.
+TEST(PlayerMovement, JumpRisesAboutOneAndAQuarterBlocks) {
+    PlayerRig rig;
+    Wear(*rig.player, ItemID::none, ItemID::none);
+    ASSERT_TRUE(rig.player->IsGrounded());
+    const float ground = rig.player->GetNextPosition().y;
+    rig.Press(GLFW_KEY_SPACE);
+    rig.Frame();
+    rig.Release(GLFW_KEY_SPACE);
+    float peak = ground;
+    for (int frame = 0; frame < 120; ++frame) {
+        rig.Frame();
+        peak = std::max(peak, rig.player->GetNextPosition().y);
+    }
+    EXPECT_GT(peak - ground, 3.5f * 3.5f / (2.0f * PLAYER_GRAVITY));
+    EXPECT_LT(peak - ground, 1.4f);
+    EXPECT_TRUE(rig.player->IsGrounded());
+    EXPECT_NEAR(rig.player->GetNextPosition().y, ground, 1e-4f);
+}
+
+// Space held: a jump, then lift after half a second until the energy is gone;
+// one point goes every 0.055 s of flight (every fifth frame at 60 per second).
+TEST(PlayerMovement, JetpackLiftsUntilItsEnergyIsGone) {
+    for (ItemID jetpack : {ItemID::jetpack_t1, ItemID::jetpack_t2, ItemID::jetpack_t3}) {
+        PlayerRig rig;
+        Wear(*rig.player, jetpack, ItemID::none);
+        const int capacity = JetpackCapacity(jetpack);
+        rig.player->SetJetpackEnergy(capacity);
+        rig.Press(GLFW_KEY_SPACE);
+        int flying_frames = 0;
+        float lift = 0.0f;
+        for (int frame = 0; frame < 60 * 12; ++frame) {
+            const bool was_flying = rig.player->IsFlying();
+            rig.Frame();
+            if (was_flying && rig.player->IsFlying())
+                lift = rig.player->GetVelocity().y + PLAYER_GRAVITY * FIXED_DELTA_TIME;  // before this step's fall
+            flying_frames += rig.player->IsFlying();
+        }
+        EXPECT_EQ(rig.player->GetJetpackEnergy(), 0);
+        EXPECT_FALSE(rig.player->IsFlying());
+        EXPECT_NEAR(lift, 6.0666666f, 1e-4f) << "the lift speed holds while flying";
+        EXPECT_NEAR(flying_frames, capacity * 5, 2) << ItemValue(jetpack);
+    }
+}
+
+TEST(PlayerMovement, JetpackRefillsAPointASecondAndNeverWithoutAJetpack) {
+    PlayerRig rig;
+    Wear(*rig.player, ItemID::jetpack_t2, ItemID::none);
+    rig.player->SetJetpackEnergy(0);
+    rig.Seconds(10.5f);
+    EXPECT_NEAR(rig.player->GetJetpackEnergy(), 10, 1);
+
+    Wear(*rig.player, ItemID::none, ItemID::none);
+    rig.Seconds(1.1f);
+    EXPECT_EQ(rig.player->GetJetpackEnergy(), 0) << "taking the jetpack off empties it";
+
+    rig.Press(GLFW_KEY_SPACE);
+    rig.Seconds(1.0f);
+    EXPECT_FALSE(rig.player->IsFlying()) << "no energy, no flight";
+}
+
+TEST(PlayerMovement, RegenerationBySuitAndPowerSource) {
+    struct Case {
+        ItemID power_source;
+        int suit, health;
+        float seconds;
+        int expected_suit, expected_health;
+    };
+    const Case cases[] = {
+        {ItemID::energy_orb, 50, 50, 13.1f, 70, 52},  // suit every 0.65 s, health every 5 s
+        {ItemID::battery, 50, 50, 16.6f, 55, 53},
+        {ItemID::power_crystal, 99, 50, 5.5f, 100, 51},
+        {ItemID::none, 50, 50, 20.0f, 50, 53},  // no suit points, health still comes back
+        {ItemID::none, 0, 50, 20.0f, 0, 50},    // an empty suit stops healing
+    };
+    for (const Case& c : cases) {
+        PlayerRig rig;
+        Wear(*rig.player, ItemID::none, c.power_source);
+        rig.player->SetSuitStatus(c.suit);
+        rig.player->SetHealth(c.health);
+        rig.Seconds(c.seconds);
+        EXPECT_NEAR(rig.player->GetSuitStatus(), c.expected_suit, 1) << ItemValue(c.power_source);
+        EXPECT_NEAR(rig.player->GetHealth(), c.expected_health, 1) << ItemValue(c.power_source);
+    }
+}
+
+TEST(PlayerMovement, DamageGoesThroughTheSuitAndAPlayerAtZeroIsDead) {
+    PlayerRig rig;
+    rig.player->SetSuitStatus(4);
+    rig.player->Damage(20);
+    EXPECT_EQ(rig.player->GetSuitStatus(), 0);
+    EXPECT_EQ(rig.player->GetHealth(), 84);
+    rig.player->Damage(200);
+    EXPECT_EQ(rig.player->GetHealth(), 0);
+    EXPECT_TRUE(rig.player->IsDead());
+    rig.Seconds(6.0f);
+    EXPECT_EQ(rig.player->GetHealth(), 0) << "the dead do not heal";
+}
+
+TEST(PlayerItems, MedkitHealsAndTakesOneMedkit) {
+    struct Case {
+        int health, stack;
+        int low, high;  // health afterwards
+        int stack_after;
+    };
+    const Case cases[] = {{60, 3, 85, 94, 2}, {80, 1, 100, 100, 0}, {100, 2, 100, 100, 2}};
+    for (const Case& c : cases) {
+        PlayerRig rig;
+        rig.Hold({ItemID::medkit, c.stack});
+        rig.player->SetHealth(c.health);
+        rig.PressButton(GLFW_MOUSE_BUTTON_RIGHT);
+        rig.Frame();
+        rig.Frames(5);  // held on: one press, one medkit
+        EXPECT_GE(rig.player->GetHealth(), c.low);
+        EXPECT_LE(rig.player->GetHealth(), c.high);
+        const ItemStack& slot = rig.player->GetInventory().inventory[0][0];
+        EXPECT_EQ(slot.amount, c.stack_after);
+        EXPECT_EQ(slot.item, c.stack_after == 0 ? ItemID::none : ItemID::medkit);
+    }
+}
+
+TEST(PlayerControl, NoInputWithoutControlOrWhenDead) {
+    PlayerRig rig;
+    rig.player->SetCameraRotation({0.0f, -90.0f});
+    rig.player->DisableControl();
+    rig.Press(GLFW_KEY_W);
+    rig.Seconds(1.0f);
+    EXPECT_EQ(rig.player->GetVelocity().z, 0.0f);
+
+    rig.player->EnableControl();
+    rig.player->SetHealth(1);
+    rig.player->Damage(10);
+    ASSERT_TRUE(rig.player->IsDead());
+    rig.Seconds(1.0f);
+    EXPECT_EQ(rig.player->GetVelocity().z, 0.0f) << "a dead player does not walk";
+}
+
+TEST(PlayerControl, LosingControlEndsAFlight) {
+    PlayerRig rig;
+    Wear(*rig.player, ItemID::jetpack_t3, ItemID::none);
+    rig.player->SetJetpackEnergy(75);
+    rig.Press(GLFW_KEY_SPACE);
+    rig.Seconds(1.0f);
+    ASSERT_TRUE(rig.player->IsFlying());
+    rig.player->DisableControl();  // the inventory screen opens
+    rig.Release(GLFW_KEY_SPACE);   // Space let go while the screen is open
+    rig.Frame();
+    rig.player->EnableControl();
+    rig.Seconds(1.0f);
+    EXPECT_FALSE(rig.player->IsFlying()) << "a release unseen in a menu must not leave the jetpack lifting";
+}
+
+}  // namespace

@@ -181,11 +181,12 @@ TEST(DroppedItemMoon, AStackBesideTheMoonsPlayerJoinsItsInventory) {
     CreatureWorld world(false, {3.0f, 70.0f, 3.0f});
     world.player().Update(0.0f);
     const glm::vec3 eye = world.player().GetCamera().position;
+    const int before = CountOf(world.player().GetInventory(), ItemID::quartz_ore);  // the starting kit's
     DroppedItem* stack = world.Add(new DroppedItem({0, eye - glm::vec3(0.0f, 0.8f, 0.0f), ItemID::quartz_ore, 5, 1.0f}));
     double accumulator = FIXED_DELTA_TIME;
     world.entities().RunPhysics(accumulator);
     EXPECT_TRUE(stack->IsDead());
-    EXPECT_EQ(CountOf(world.player().GetInventory(), ItemID::quartz_ore), 5);
+    EXPECT_EQ(CountOf(world.player().GetInventory(), ItemID::quartz_ore), before + 5);
 }
 
 }  // namespace

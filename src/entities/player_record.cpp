@@ -76,7 +76,7 @@ DecodedPlayerData DecodePlayerData(const uint8_t* bytes) {
     bool mended = TakeInventory(bytes, d.inventory);
 
     const Inventory as_stored = d.inventory;
-    d.inventory.ClearUnknownItems();
+    d.inventory.MendStoredImage();
     mended |= !SameInventory(as_stored, d.inventory);
     mended |= MendRange(d.health, 0, PLAYER_MAX_HEALTH);
     mended |= MendRange(d.suit_status, 0, PLAYER_MAX_SUIT);

@@ -305,16 +305,20 @@ TEST_F(InventoryScreen, BarsFollowThePlayerWithinTheirTroughs) {
 }
 
 TEST_F(InventoryScreen, ClosingPutsTheHandBackOrThrowsWhatDoesNotFit) {
+    auto count_rocks = [&] {
+        int rocks = 0;
+        for (auto& row : inventory().inventory)
+            for (ItemStack& stack : row)
+                if (stack.item == rock) rocks += stack.amount;
+        return rocks;
+    };
+    const int kit_rocks = count_rocks();  // the player's starting kit
     screen.SetActive(true);
     inventory().held_stack = {rock, 12};
     screen.SetActive(false);
     EXPECT_TRUE(inventory().held_stack.IsEmpty());
     EXPECT_TRUE(DroppedItems().empty());
-    int rocks = 0;
-    for (auto& row : inventory().inventory)
-        for (ItemStack& stack : row)
-            if (stack.item == rock) rocks += stack.amount;
-    EXPECT_EQ(rocks, 12);
+    EXPECT_EQ(count_rocks(), kit_rocks + 12);
 
     for (auto& row : inventory().inventory)
         for (ItemStack& stack : row) stack = {camera, 1};

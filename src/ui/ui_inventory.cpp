@@ -27,6 +27,7 @@ constexpr float THROW_SPEED = 4.0f;  // blocks per second
 constexpr ItemStack EMPTY_STACK{ItemID::none, 0};
 
 void ShowStack(UISlot& slot, const ItemStack& stack) {
+    slot.shows_item = !stack.IsEmpty();
     const ItemIcon icon = GetItemIcon(stack.IsEmpty() ? ItemID::none : stack.item);
     slot.icon.LoadImage(icon.bytes, icon.width, icon.height, icon.num_channels, TextureFilter::NEAREST);
     slot.amount.SetText(!stack.IsEmpty() && stack.amount > 1 ? std::to_string(stack.amount) : "");
@@ -46,6 +47,7 @@ void PlaceInventorySlot(UISlot& slot, const InventorySlot& where) {
 }
 
 void RenderSlot(UISlot& slot) {
+    if (!slot.shows_item) return;
     slot.icon.Render();
     slot.amount.Render();
 }

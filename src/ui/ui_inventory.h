@@ -17,10 +17,12 @@
 
 class Player;
 
-// Icon and amount label of one slot.
+// Icon and amount label of one slot. An empty slot's icon ("none.png") is
+// fully transparent, so it is not drawn at all.
 struct UISlot {
     UIImage icon;
     UIText amount;
+    bool shows_item = false;
 };
 
 // The scanner's reading of an item ("INSERT ITEM TO..." for none).

@@ -1,0 +1,116 @@
+// Interface: packing the font atlas at start-up, one main-menu frame (update
+// and draw, slideshow included) and one in-game interface frame with the
+// inventory screen open. The frames need a display (run under Xvfb); the
+// CPU column is the main thread's own time.
+#include <benchmark/benchmark.h>
+
+#include <glad/gl.h>
+#include <GLFW/glfw3.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "input.h"
+#include "inventory.h"
+#include "player.h"
+#include "shader.h"
+#include "storage.h"
+#include "ui.h"
+#include "ui_game.h"
+#include "ui_main_menu.h"
+#include "viewport.h"
+
+namespace {
+
+void InitStorageOnce() {
+    static const bool done = [] {
+        setenv("XDG_DATA_HOME", (std::filesystem::temp_directory_path() / "dustreach-bench").c_str(), 1);
+        Storage::Init();
+        return true;
+    }();
+    (void)done;
+}
+
+// A hidden 1920 x 1080 window with the interface shaders ready; null
+// without a display.
+GLFWwindow* InterfaceWindow() {
+    static GLFWwindow* window = [] () -> GLFWwindow* {
+        InitStorageOnce();
+        if (glfwInit() != GLFW_TRUE) return nullptr;
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+        GLFWwindow* created = glfwCreateWindow(1920, 1080, "bench", nullptr, nullptr);
+        if (created == nullptr) return nullptr;
+        glfwMakeContextCurrent(created);
+        if (gladLoadGL(glfwGetProcAddress) == 0) return nullptr;
+        glViewport(0, 0, 1920, 1080);
+        Viewport::SetDimensions(1920, 1080);
+        ShaderManager::CompileAllShaders();
+        UIRescale();
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        return created;
+    }();
+    return window;
+}
+
+void BM_PackFontAtlas(benchmark::State& state) {
+    InitStorageOnce();
+    for (auto _ : state) benchmark::DoNotOptimize(PackFontAtlas(Storage::FONTS / "ack.ttf"));
+}
+BENCHMARK(BM_PackFontAtlas)->Unit(benchmark::kMillisecond);
+
+void BM_MainMenuFrame(benchmark::State& state) {
+    if (InterfaceWindow() == nullptr) {
+        state.SkipWithError("no display");
+        return;
+    }
+    UIMainMenu menu;
+    menu.Render(0.0f);  // first draw uploads the pictures
+    glFinish();
+    for (auto _ : state) {
+        Input::BeginFrame();
+        menu.Update(1.0f / 60.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        menu.Render(1.0f / 60.0f);
+        glFlush();
+    }
+    glFinish();
+}
+BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_InGameInterfaceFrameWithInventoryOpen(benchmark::State& state) {
+    if (InterfaceWindow() == nullptr) {
+        state.SkipWithError("no display");
+        return;
+    }
+    Player player;
+    // A well-used inventory: two full rows, the suit and a scanned item.
+    Inventory& items = player.GetInventory();
+    for (int c = 0; c < INVENTORY_COLUMNS; ++c) {
+        items.inventory[0][c] = {static_cast<ItemID>(10 + c), 20 + c};
+        items.inventory[1][c] = {static_cast<ItemID>(30 + c), 5};
+    }
+    items.spacesuit[0] = {ItemID::jetpack_t1, 1};
+    items.spacesuit[1] = {ItemID::battery, 1};
+    items.scanner = {ItemID::sulphur_ore, 1};
+    UIGame ui;
+    UIInventory& inventory = ui.GetInventoryUI();
+    inventory.SetActive(true);
+    inventory.Update(&player);
+    ui.Render();
+    glFinish();
+    for (auto _ : state) {
+        Input::BeginFrame();
+        inventory.Update(&player);
+        ui.Update(1.0f / 60.0f);
+        ui.Render();
+        glFlush();
+    }
+    glFinish();
+}
+BENCHMARK(BM_InGameInterfaceFrameWithInventoryOpen)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

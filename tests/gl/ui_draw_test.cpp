@@ -1,0 +1,107 @@
+// Interface drawing: the in-game interface covers geometry right at the eye,
+// a hovered button draws darker, text puts glyph coverage on the screen in
+// its colour, and the canvas is centred on a window of another aspect.
+#include <gtest/gtest.h>
+
+#include <glad/gl.h>
+
+#include <array>
+
+#include "shader_suite.h"
+#include "ui.h"
+#include "ui_game.h"
+#include "ui_input.h"
+#include "viewport.h"
+
+namespace {
+
+using UIDrawTest = ShaderSuite;
+constexpr int WIDTH = ShaderSuite::WIDTH;
+constexpr int HEIGHT = ShaderSuite::HEIGHT;
+
+std::array<uint8_t, 4> PixelAt(int x, int y) {
+    std::array<uint8_t, 4> rgba{};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}
+
+// A fresh frame: black, depth cleared to `depth`, blending as the game sets it.
+void ClearFrame(float depth = 1.0f) {
+    Viewport::SetDimensions(WIDTH, HEIGHT);
+    UIRescale();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_DEPTH_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClearDepth(depth);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClearDepth(1.0);
+    ShaderManager::UI_IMAGE_SHADER.Use();
+    ShaderManager::UI_IMAGE_SHADER.SetFloat("u_darkness", 0.0f);
+    ShaderManager::UI_IMAGE_SHADER.SetFloat("u_opacity", 1.0f);
+}
+
+int Brightness(const std::array<uint8_t, 4>& p) { return p[0] + p[1] + p[2]; }
+
+TEST_F(UIDrawTest, InterfaceCoversGeometryAtTheEye) {
+    ClearFrame(0.0f);  // as if a block filled the view right in front of the camera
+    UIGame ui;
+    ui.GetPauseMenu().SetActive(true);  // the whole canvas darkened, buttons on top
+    ui.Render();
+    // The Resume button's face at canvas (960, 780).
+    const glm::vec4 window = UIGetVirtualToWindow() * glm::vec4(960, 780, 0, 1);
+    EXPECT_GT(Brightness(PixelAt(static_cast<int>(window.x), static_cast<int>(window.y))), 150);
+}
+
+TEST_F(UIDrawTest, HoveredButtonDrawsDarker) {
+    UIButton button;
+    UISetupButton(button, "ui_button_3.png", {700, 400}, {520, 200}, "", 0.5f);
+    const glm::vec4 window = UIGetVirtualToWindow() * glm::vec4(960, 520, 0, 1);
+    const auto draw = [&] {
+        ClearFrame();
+        button.Update();
+        button.Render();
+        return Brightness(PixelAt(static_cast<int>(window.x), static_cast<int>(window.y)));
+    };
+    ui_input::Reset();
+    ui_input::MoveTo({100, 100});
+    const int idle = draw();
+    ui_input::MoveTo({960, 500});
+    const int hovered = draw();
+    ui_input::Press();
+    const int pressed = draw();
+    ui_input::Release();
+    EXPECT_GT(idle, 0);
+    EXPECT_LT(hovered, idle);
+    EXPECT_LT(pressed, hovered);
+}
+
+TEST_F(UIDrawTest, TextDrawsItsGlyphsInItsColour) {
+    ClearFrame();
+    UIText text;
+    UISetupText(text, "MMMM", 2.0f, {700, 450}, {1, 0, 0, 1});
+    text.Render();
+    std::vector<uint8_t> pixels(WIDTH * HEIGHT * 4);
+    glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    int red = 0, other = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        if (pixels[i] > 200) ++red;
+        if (pixels[i + 1] > 20 || pixels[i + 2] > 20) ++other;
+    }
+    EXPECT_GT(red, 200);
+    EXPECT_EQ(other, 0);
+}
+
+TEST_F(UIDrawTest, CanvasCentreIsTheWindowCentre) {
+    ClearFrame();
+    UIImage dot;
+    const uint8_t white[4] = {255, 255, 255, 255};
+    dot.LoadImage(white, 1, 1, 4, TextureFilter::NEAREST);
+    dot.SetPosition({950, 530});
+    dot.SetSize({20, 20});
+    dot.Render();
+    EXPECT_EQ(Brightness(PixelAt(WIDTH / 2, HEIGHT / 2)), 765);
+    EXPECT_EQ(Brightness(PixelAt(WIDTH / 2 + 10, HEIGHT / 2)), 0);
+}
+
+}  // namespace

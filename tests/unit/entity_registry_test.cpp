@@ -59,11 +59,12 @@ TEST(EntityRegistry, OnlyLiveStacksOfTheItemWithinTheRadiusAreTaken) {
     manager.AddEntity(picked_up);
     manager.AddEntity(far);
     manager.SelfUpdate();
+    const uint64_t far_id = far->GetID();
     picked_up->SetIsDead(true);  // already in the player's inventory
     EXPECT_FALSE(manager.DestroyItemNear(ItemID::gold, {0, 70, 0}, 2.0f));
     EXPECT_FALSE(manager.DestroyItemNear(ItemID::gold, {0, 70, 0}, 3.0f)) << "the radius is strict";
     EXPECT_TRUE(manager.DestroyItemNear(ItemID::gold, {0, 70, 0}, 3.001f));
-    EXPECT_EQ(manager.GetEntityByID(far->GetID()), nullptr);
+    EXPECT_EQ(manager.GetEntityByID(far_id), nullptr);
 }
 
 TEST(EntityRegistry, MinilightsLeaveWithTheirBlockOnly) {

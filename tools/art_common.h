@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -265,6 +266,20 @@ void ParallelFor(int count, Job job) {
             for (int i = next++; i < count; i = next++) job(i);
         });
     for (std::thread& thread : threads) thread.join();
+}
+
+// A picture and the file, below some folder, that it is saved in.
+struct ImageJob {
+    const char* file;
+    std::function<Canvas()> draw;
+};
+
+// Draws and saves every job, one job per core at a time; false when any file
+// could not be written.
+inline bool DrawAll(const std::vector<ImageJob>& jobs, const std::filesystem::path& folder) {
+    std::vector<char> written(jobs.size(), 0);
+    ParallelFor(int(jobs.size()), [&](int i) { written[i] = SavePng(jobs[i].draw(), folder / jobs[i].file); });
+    return std::all_of(written.begin(), written.end(), [](char ok) { return ok != 0; });
 }
 
 }  // namespace art

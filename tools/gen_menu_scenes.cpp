@@ -118,6 +118,7 @@ public:
                 }
         });
         for (int top : tops) highest_ = std::max(highest_, top);
+        SpreadLampLight();
     }
 
     BlockID At(int x, int y, int z) const {
@@ -126,6 +127,13 @@ public:
     }
     BlockID At(ivec3 v) const { return At(v.x, v.y, v.z); }
     int Highest() const { return highest_; }
+
+    // Light from glowing blocks at a voxel, 0 (none) to LAMP_REACH (a lamp's face).
+    int Lamp(ivec3 v) const {
+        if (v.x < 0 || v.z < 0 || v.y < 0 || v.x >= SIDE || v.z >= SIDE || v.y >= WORLD_HEIGHT_LIMIT) return 0;
+        return lamp_[Index(v.x, v.y, v.z)];
+    }
+    static constexpr int LAMP_REACH = 10;
 
     // The first block from the top of a column that is not air.
     int Ground(int x, int z) const {
@@ -137,7 +145,36 @@ public:
 private:
     static size_t Index(int x, int y, int z) { return (size_t(x) * SIDE + z) * WORLD_HEIGHT_LIMIT + y; }
 
+    // Floods light out of every glowing block through the open voxels, one
+    // level less per step, as block light spreads in the game.
+    void SpreadLampLight() {
+        lamp_.assign(blocks_.size(), 0);
+        std::vector<ivec3> front;
+        for (int x = 0; x < SIDE; ++x)
+            for (int z = 0; z < SIDE; ++z)
+                for (int y = 0; y <= highest_; ++y)
+                    if (BlockEmitsLight(blocks_[Index(x, y, z)])) {
+                        lamp_[Index(x, y, z)] = LAMP_REACH;
+                        front.push_back({x, y, z});
+                    }
+        const ivec3 steps[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+        for (size_t i = 0; i < front.size(); ++i) {
+            const ivec3 v = front[i];
+            const int level = lamp_[Index(v.x, v.y, v.z)] - 1;
+            if (level <= 0) continue;
+            for (const ivec3& step : steps) {
+                const ivec3 n = v + step;
+                if (n.x < 0 || n.z < 0 || n.y < 0 || n.x >= SIDE || n.z >= SIDE || n.y >= WORLD_HEIGHT_LIMIT) continue;
+                const size_t k = Index(n.x, n.y, n.z);
+                if (lamp_[k] >= level || !BlockIsSeeThrough(blocks_[k])) continue;
+                lamp_[k] = uint8_t(level);
+                front.push_back(n);
+            }
+        }
+    }
+
     std::vector<BlockID> blocks_;
+    std::vector<uint8_t> lamp_;
     int highest_ = 0;
 };
 
@@ -309,13 +346,19 @@ public:
     }
 
     art::Canvas Render() const {
-        art::Canvas canvas(WIDTH, HEIGHT);
+        std::vector<vec3> light(size_t(WIDTH) * HEIGHT);
         art::ParallelFor(HEIGHT, [&](int y) {
             for (int x = 0; x < WIDTH; ++x) {
                 vec3 sum(0.0f);
                 for (const vec2& offset : SAMPLES) sum += Trace(PixelDirection(x + offset.x, y + offset.y));
-                const vec3 linear = sum / float(std::size(SAMPLES));
-                canvas.At(x, y) = Colour(Finish(linear, x, y), 1.0f);
+                light[size_t(y) * WIDTH + x] = sum / float(std::size(SAMPLES));
+            }
+        });
+        const std::vector<vec3> glow = Glow(light);
+        art::Canvas canvas(WIDTH, HEIGHT);
+        art::ParallelFor(HEIGHT, [&](int y) {
+            for (int x = 0; x < WIDTH; ++x) {
+                canvas.At(x, y) = Colour(Finish(light[size_t(y) * WIDTH + x] + GlowAt(glow, x, y), x, y), 1.0f);
             }
         });
         return canvas;
@@ -323,6 +366,46 @@ public:
 
 private:
     static constexpr vec2 SAMPLES[2] = {{0.25f, 0.3f}, {0.75f, 0.7f}};
+    static constexpr int GLOW_STEP = 4, GLOW_W = WIDTH / GLOW_STEP, GLOW_H = HEIGHT / GLOW_STEP;
+    static constexpr vec3 LAMP_COLOUR{2.4f, 1.7f, 0.9f};
+
+    // The glow at a full-size pixel, read between the quarter-size samples.
+    static vec3 GlowAt(const std::vector<vec3>& glow, int x, int y) {
+        const float fx = std::clamp((x + 0.5f) / GLOW_STEP - 0.5f, 0.0f, GLOW_W - 1.001f);
+        const float fy = std::clamp((y + 0.5f) / GLOW_STEP - 0.5f, 0.0f, GLOW_H - 1.001f);
+        const int x0 = int(fx), y0 = int(fy);
+        const float tx = fx - x0, ty = fy - y0;
+        auto g = [&](int gx, int gy) { return glow[size_t(gy) * GLOW_W + gx]; };
+        return glm::mix(glm::mix(g(x0, y0), g(x0 + 1, y0), tx), glm::mix(g(x0, y0 + 1), g(x0 + 1, y0 + 1), tx), ty);
+    }
+
+    // Light that spills around what is brighter than white (the sun, lamps,
+    // glints on water), blurred at a quarter of the resolution.
+    static std::vector<vec3> Glow(const std::vector<vec3>& light) {
+        std::vector<vec3> bright(size_t(GLOW_W) * GLOW_H, vec3(0.0f));
+        for (int y = 0; y < HEIGHT; ++y)
+            for (int x = 0; x < WIDTH; ++x)
+                bright[size_t(y / GLOW_STEP) * GLOW_W + x / GLOW_STEP] +=
+                    glm::max(light[size_t(y) * WIDTH + x] - vec3(0.9f), vec3(0.0f)) / float(GLOW_STEP * GLOW_STEP);
+        constexpr int RADIUS = 24;
+        std::array<float, 2 * RADIUS + 1> weights{};
+        float total = 0.0f;
+        for (int i = -RADIUS; i <= RADIUS; ++i) total += weights[i + RADIUS] = std::exp(-float(i * i) / (2.0f * 7.0f * 7.0f));
+        for (float& w : weights) w /= total;
+        auto blur = [&](const std::vector<vec3>& in, int dx, int dy) {
+            std::vector<vec3> out(in.size(), vec3(0.0f));
+            for (int y = 0; y < GLOW_H; ++y)
+                for (int x = 0; x < GLOW_W; ++x)
+                    for (int i = -RADIUS; i <= RADIUS; ++i) {
+                        const int sx = std::clamp(x + i * dx, 0, GLOW_W - 1), sy = std::clamp(y + i * dy, 0, GLOW_H - 1);
+                        out[size_t(y) * GLOW_W + x] += in[size_t(sy) * GLOW_W + sx] * weights[i + RADIUS];
+                    }
+            return out;
+        };
+        std::vector<vec3> glow = blur(blur(bright, 1, 0), 0, 1);
+        for (vec3& g : glow) g *= 0.8f;
+        return glow;
+    }
     static constexpr float FOV_Y = 0.82f;  // radians
 
     // The camera stands over the highest ground near the patch's south-west
@@ -426,7 +509,11 @@ private:
         const float facing = std::max(glm::dot(n, scene_.sun), 0.0f);
         const float sun = facing > 0.0f ? Sunlight(p + n * 0.002f) : 0.0f;
         const vec3 sky_light = scene_.ambient * (0.62f + 0.38f * n.y) + glm::mix(horizon_, zenith_, 0.5f) * 0.12f;
-        vec3 light = sky_light * ao + scene_.sun_colour * facing * sun * (0.75f + 0.25f * ao);
+        ivec3 open = hit.voxel;
+        open[hit.axis] -= hit.step;
+        const float lamp = float(world_.Lamp(open)) / World::LAMP_REACH;
+        vec3 light = sky_light * ao + scene_.sun_colour * facing * sun * (0.75f + 0.25f * ao) +
+                     LAMP_COLOUR * (lamp * lamp * lamp) * (0.6f + 0.4f * ao);
         vec3 colour = vec3(albedo) * light;
         if (hit.block == BlockID::water) {
             const vec3 r = glm::reflect(d, n);

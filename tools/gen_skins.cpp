@@ -416,11 +416,6 @@ Canvas SlugTexture() {
     return canvas;
 }
 
-struct Job {
-    const char* file;
-    std::function<Canvas()> draw;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -429,15 +424,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path folder = std::filesystem::path(argv[1]) / "entities";
-    const std::vector<Job> jobs = {
+    const std::vector<art::ImageJob> jobs = {
         {"green_mob.png", GreenMob},     {"turret.png", Turret},         {"brown_mob.png", BrownMob},
         {"blue_mob.png", BlueMob},       {"giraffe.png", Giraffe},       {"astronaut.png", Astronaut},
         {"player_arm.png", PlayerArm},   {"player_drill.png", PlayerDrill}, {"player_pistol.png", PlayerPistol},
         {"slug.png", SlugTexture},
     };
-    std::vector<char> written(jobs.size(), 0);
-    art::ParallelFor(int(jobs.size()), [&](int i) { written[i] = art::SavePng(jobs[i].draw(), folder / jobs[i].file); });
-    for (char ok : written)
-        if (!ok) return 1;
-    return 0;
+    return art::DrawAll(jobs, folder) ? 0 : 1;
 }

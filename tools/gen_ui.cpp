@@ -493,13 +493,6 @@ Canvas Logo(const art::Font& font) {
     return canvas;
 }
 
-// ---------------------------------------------------------------- files ----
-
-struct Job {
-    const char* file;  // below the images folder
-    std::function<Canvas()> draw;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -511,7 +504,7 @@ int main(int argc, char** argv) {
     const art::Font bold(FONT_BOLD);
     if (!bold.Ok()) return 1;
 
-    const std::vector<Job> jobs = {
+    const std::vector<art::ImageJob> jobs = {
         {"dustreach.png", [&] { return Logo(bold); }},
         {"ui/ui_button_1.png", [] { return Button(820, 105, CYAN); }},
         {"ui/ui_button_2.png", [] { return Button(210, 80, EMBER); }},
@@ -542,9 +535,5 @@ int main(int argc, char** argv) {
         {"ui/jetpack_bar.png", [] { return JetpackBar(); }},
         {"ui/ui_black.png", [] { return Solid(16, 16, Hex(0x000000)); }},
     };
-    std::vector<char> written(jobs.size(), 0);
-    art::ParallelFor(int(jobs.size()), [&](int i) { written[i] = art::SavePng(jobs[i].draw(), images / jobs[i].file); });
-    for (char ok : written)
-        if (!ok) return 1;
-    return 0;
+    return art::DrawAll(jobs, images) ? 0 : 1;
 }

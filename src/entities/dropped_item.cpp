@@ -32,12 +32,6 @@ constexpr float ATLAS_TILE_SIZE = 1.0f / 14.0f;
 
 }  // namespace
 
-ItemID MinedItem(BlockID block) {
-    if (block == BlockID::topsoil) return ItemID::dirt;
-    if (block == BlockID::beacon) return ItemID::none;
-    return BlockIDToItemID(block);
-}
-
 DroppedItem* NewThrownStack(glm::vec3 position, ItemID item, int amount) {
     auto* stack = new DroppedItem({0, position, item, amount, 0.0f});
     const float x = RNG().Range(-1.0f, 1.0f);

@@ -70,9 +70,6 @@ private:
     bool moving_toward_player_ = false;
 };
 
-// What breaking `block` drops, as mining rules it: dirt for topsoil,
-// nothing (none) for a beacon, the block's own item otherwise.
-ItemID MinedItem(BlockID block);
 // A new stack at `position` thrown with a small random velocity (x and z
 // from -1 to 1, y from 0.5 to 1 blocks per second), for AddEntity.
 DroppedItem* NewThrownStack(glm::vec3 position, ItemID item, int amount);

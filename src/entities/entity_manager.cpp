@@ -13,6 +13,7 @@
 #include "creature_kinds.h"
 #include "dropped_item.h"
 #include "minilight.h"
+#include "mining.h"
 #include "moon.h"
 #include "player.h"
 #include "shader.h"
@@ -132,7 +133,7 @@ void EntityManager::DestroyMinilightAt(glm::ivec3 voxel) {
 
 void EntityManager::TakeCrater(const std::vector<CraterDrop>& drops) {
     for (const CraterDrop& drop : drops) {
-        const ItemID item = MinedItem(drop.block);
+        const ItemID item = BrokenBlockDrop(drop.block);
         if (item != ItemID::none) AddEntity(NewThrownStack(glm::vec3(drop.voxel), item, drop.count));
     }
     DestroyMinilightsWithoutBlock();

@@ -8,6 +8,7 @@
 #include "entity_world.h"
 #include "inventory.h"
 #include "minilight.h"
+#include "mining.h"
 
 namespace {
 
@@ -116,11 +117,7 @@ TEST_F(DroppedItemFlight, AStackFliesToThePlayerAndJoinsTheInventory) {
 
 namespace {
 
-TEST(DroppedItemMining, WhatBreakingABlockDrops) {
-    const std::pair<BlockID, ItemID> cases[] = {{BlockID::topsoil, ItemID::dirt},       {BlockID::beacon, ItemID::none},
-                                                {BlockID::minilight, ItemID::minilight}, {BlockID::water, ItemID::water},
-                                                {BlockID::rock, ItemID::rock},           {BlockID::air, ItemID::none}};
-    for (const auto& [block, item] : cases) EXPECT_EQ(MinedItem(block), item) << static_cast<int>(block);
+TEST(DroppedItemThrow, AThrownStackStartsFreshWithASmallHop) {
     DroppedItem* thrown = NewThrownStack({1, 70, 1}, ItemID::rock, 2);
     const glm::vec3 v = thrown->GetVelocity();
     EXPECT_TRUE(v.x >= -1.0f && v.x < 1.0f && v.y >= 0.5f && v.y < 1.0f && v.z >= -1.0f && v.z < 1.0f);
@@ -148,7 +145,7 @@ TEST_F(CraterDrops, ACraterDropsWhatMiningWould) {
 
     int expected_total = 0;
     for (const CraterDrop& drop : drops)
-        if (MinedItem(drop.block) != ItemID::none) expected_total += drop.count;
+        if (BrokenBlockDrop(drop.block) != ItemID::none) expected_total += drop.count;
     int total = 0;
     int minilights = 0;
     const size_t registered = entities_.GetEntityTotal();

@@ -79,6 +79,24 @@ same_region() {
     [ "$diff" = "0" ]
 }
 
+# wait_for_pixel <x> <y> <colour> <seconds>: waits until a canvas point
+# shows `colour`.
+wait_for_pixel() {
+    local deadline=$(( SECONDS + $4 ))
+    while [ "$(pixel "$1" "$2")" != "$3" ]; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.3
+    done
+}
+
+# in_game_click <x> <y>: a click while the world is drawn, whose frames are
+# slower than the menu's: long enough apart that two clicks never fall into
+# one frame.
+in_game_click() {
+    click "$1" "$2"
+    sleep 1
+}
+
 # wait_for_pixel_change <x> <y> <colour> <seconds>: waits until a canvas
 # point no longer shows `colour`.
 wait_for_pixel_change() {

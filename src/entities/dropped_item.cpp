@@ -63,12 +63,15 @@ std::vector<float> FlatStackVertices() {
 }
 
 DroppedItem::DroppedItem(const DroppedItemData& data)
-    : item_(data.item), amount_(data.amount), lifetime_(data.lifetime) {
+    : item_(data.item), amount_(data.amount), lifetime_(SecondsOrZero(data.lifetime)) {
     type_ = EntityType::DROPPED_ITEM;
     id_ = data.id;
     prev_position_ = next_position_ = position_ = aabb_.center = data.position;
     aabb_.extents = glm::vec3(BOX_HALF_SIZE);
     death_animation_done_ = true;
+    // A record from a damaged file may hold a stack of nothing or of an item
+    // this game does not know: it leaves at the first housekeeping pass.
+    if (!ItemIDIsValid(ItemValue(item_)) || ItemStack{item_, amount_}.IsEmpty()) is_dead_ = true;
 }
 
 DroppedItem::~DroppedItem() = default;

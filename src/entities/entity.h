@@ -4,6 +4,7 @@
 // thread; the EntityManager owns and deletes them.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -14,6 +15,10 @@
 enum class EntityType : uint8_t {
     PLAYER = 0, SLUG, MINILIGHT, DROPPED_ITEM, GREEN_MOB, BROWN_MOB, BLUE_MOB, GIRAFFE, ASTRONAUT, TURRET,
 };
+
+// A stored clock that is not a finite, non-negative count of seconds (a
+// damaged record) starts again from 0.
+inline float SecondsOrZero(float seconds) { return std::isfinite(seconds) && seconds >= 0.0f ? seconds : 0.0f; }
 
 class Entity {
 public:

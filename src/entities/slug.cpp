@@ -1,6 +1,8 @@
 // slug.cpp: see slug.h. Main thread only.
 #include "slug.h"
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "storage.h"
@@ -31,9 +33,9 @@ Slug::Slug(const SlugData& data)
     : initial_position_(data.initial_position),
       initial_velocity_(data.initial_velocity),
       source_id_(data.source_id),
-      time_flying_(data.time_flying),
-      time_stuck_(data.time_stuck),
-      damage_(data.damage),
+      time_flying_(SecondsOrZero(data.time_flying)),
+      time_stuck_(SecondsOrZero(data.time_stuck)),
+      damage_(std::max(data.damage, 0)),  // a damaged record never makes a healing slug
       is_flying_(data.is_flying) {
     type_ = EntityType::SLUG;
     id_ = data.id;

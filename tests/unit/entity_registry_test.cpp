@@ -1,6 +1,7 @@
 // The registry's searches and removals: the nearest mob, stacks taken by
 // creatures while the update walks the registry, minilights removed with
 // their block, and the records of the small entities.
+#include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "entity_world.h"
 #include "minilight.h"
 #include "player.h"
+#include "slug.h"
 
 namespace {
 
@@ -165,6 +167,43 @@ TEST(EntityMinilight, PlatesSitOnTheirFace) {
             EXPECT_NEAR((high[a] + low[a]) / 2.0f, static_cast<float>(voxel[a]), 1e-5f);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Records read from damaged entity files: values that would make a stack of
+// nothing, an endless clock or a healing slug are mended or dropped.
+TEST(EntityRecords, DamagedRecordsAreMendedOrDropped) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct StackCase {
+        ItemID item;
+        int amount;
+        float lifetime;
+        bool dead;
+        float mended_lifetime;
+    };
+    const StackCase stacks[] = {
+        {ItemID::rock, 3, 10.0f, false, 10.0f},          {static_cast<ItemID>(200), 3, 10.0f, true, 10.0f},
+        {ItemID::none, 3, 10.0f, true, 10.0f},           {ItemID::rock, 0, 10.0f, true, 10.0f},
+        {ItemID::rock, -4, 10.0f, true, 10.0f},          {ItemID::rock, 3, nan, false, 0.0f},
+        {ItemID::rock, 3, -5.0f, false, 0.0f},
+    };
+    for (const StackCase& c : stacks) {
+        DroppedItem stack({1, {0, 70, 0}, c.item, c.amount, c.lifetime});
+        EXPECT_EQ(stack.IsDead(), c.dead) << static_cast<int>(c.item) << " x" << c.amount;
+        EXPECT_EQ(stack.GetDroppedItemData().lifetime, c.mended_lifetime);
+    }
+
+    SlugData garbage;
+    garbage.time_flying = nan;
+    garbage.time_stuck = std::numeric_limits<float>::infinity();
+    garbage.damage = -1000;
+    const SlugData mended = Slug(garbage).GetSlugData();
+    EXPECT_EQ(mended.time_flying, 0.0f);
+    EXPECT_EQ(mended.time_stuck, 0.0f);
+    EXPECT_EQ(mended.damage, 0);
 }
 
 }  // namespace

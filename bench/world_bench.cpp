@@ -126,14 +126,12 @@ void BM_WorkerPoolPatch(benchmark::State& state) {
         state.ResumeTiming();
         const auto run = [&pool](const std::vector<Chunk*>& chunks, std::vector<ChunkTaskFn> tasks) {
             for (Chunk* c : chunks) {
-                c->MarkAsDirty();
+                c->MarkJobInFlight();
                 c->PrepareJob();
-                std::vector<ChunkTaskFn> job = tasks;
-                job.push_back(&Chunk::MarkAsClean);
-                pool->SubmitJob({c, std::move(job)});
+                pool->SubmitJob({c, tasks, {}});
             }
             for (Chunk* c : chunks)
-                while (c->IsDirty()) std::this_thread::yield();
+                while (c->HasJobInFlight()) std::this_thread::yield();
         };
         run(all, {&Chunk::LoadBlocks, &Chunk::BuildLightmapInternal});
         run(inner, {&Chunk::BuildLightmapExternal, &Chunk::BuildVertices});

@@ -17,7 +17,6 @@
 #include "chunk_generation.h"
 #include "chunk_manager.h"
 #include "coordinates.h"
-#include "storage.h"
 
 // --- Lightmap ------------------------------------------------------------------
 
@@ -41,49 +40,20 @@ Chunk::~Chunk() { DeleteBufferSets(); }
 
 uint64_t Chunk::GetID() const { return ChunkCoordsToID(coords_); }
 
-void Chunk::PinAdjacentNeighbors() {
-    for (Chunk* n : chunk_manager_->GetAdjacentNeighbors(coords_)) {
-        if (n) n->Pin();
-    }
-}
-
-void Chunk::PinAllNeighbors() {
-    for (Chunk* n : chunk_manager_->GetAllNeighbors(coords_)) {
-        if (n) n->Pin();
-    }
-}
-
-void Chunk::UnpinAdjacentNeighbors() {
-    for (int i = 0; i < 4; ++i) {
-        if (job_neighbors_[i]) job_neighbors_[i]->Unpin();
-    }
-}
-
-void Chunk::UnpinAllNeighbors() {
-    for (Chunk* n : job_neighbors_) {
-        if (n) n->Unpin();
-    }
-}
-
-void Chunk::DropAdjacentNeighborPins() {
-    for (Chunk* n : chunk_manager_->GetAdjacentNeighbors(coords_)) {
-        if (n) n->Unpin();
-    }
-}
-
-void Chunk::DropAllNeighborPins() {
-    for (Chunk* n : chunk_manager_->GetAllNeighbors(coords_)) {
-        if (n) n->Unpin();
-    }
+ChunkState Chunk::GetState() const {
+    const ChunkState state = state_.load(std::memory_order_acquire);
+    return state == ChunkState::READY_TO_UPLOAD && has_uploaded_vertices_ && !HasMeshToUpload()
+               ? ChunkState::RENDERABLE
+               : state;
 }
 
 void Chunk::PrepareJob() {
-    job_neighbors_ = chunk_manager_->GetAllNeighbors(coords_);
-    job_sun_ = chunk_manager_->GetSunValues();
+    job_ = {chunk_manager_->GetAllNeighbors(coords_), chunk_manager_->GetSunValues(), chunk_manager_->GetMoonID(),
+            chunk_manager_->GetTerrainSettings()};
 }
 
 std::filesystem::path Chunk::GetFilePath() const {
-    return Storage::MoonFolder(chunk_manager_->GetMoonID()) / "chunks" / (std::to_string(GetID()) + ".chunk");
+    return ChunkFilePath(chunk_manager_->GetMoonID(), GetID());
 }
 
 void Chunk::SetBlock(glm::ivec3 local_voxel, BlockID block) {
@@ -98,14 +68,14 @@ BlockID Chunk::GetBlock(glm::ivec3 local_voxel) const {
 
 void Chunk::LoadBlocks() {
     SetState(ChunkState::LOADING_BLOCKS);
-    const std::filesystem::path path = GetFilePath();
+    const std::filesystem::path path = ChunkFilePath(job_.moon_id, GetID());
     std::unique_lock lock(data_mutex_);
     std::error_code ec;
     if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
         if (LoadChunkFromDisk(path, blocks_)) return;
         if (!SetAsideDamagedFile(path)) damaged_file_in_place_.store(true, std::memory_order_release);
     }
-    GenerateChunk(blocks_, coords_.x, coords_.z, chunk_manager_->GetTerrainSettings());
+    GenerateChunk(blocks_, coords_.x, coords_.z, job_.terrain);
 }
 
 void Chunk::CopySideSlice(int axis, int position, BlockID* blocks, uint8_t* light) const {
@@ -210,7 +180,8 @@ void Chunk::DeleteBufferSets() {
 
 bool Chunk::UploadVertices() {
     std::unique_lock lock(mesh_mutex_, std::try_to_lock);
-    if (!lock.owns_lock() || GetState() != ChunkState::READY_TO_UPLOAD) return false;
+    if (!lock.owns_lock() || !HasMeshToUpload()) return false;
+    const uint32_t built = meshes_built_.load(std::memory_order_acquire);
     if (!has_buffer_sets_) CreateBufferSets();
     const unsigned target = 1 - gl_index_;
     UploadMesh(opaque_vaos_[target], opaque_vbos_[target], opaque_ebos_[target], opaque_index_counts_[target],
@@ -219,7 +190,7 @@ bool Chunk::UploadVertices() {
                transparent_index_counts_[target], transparent_vertices_, transparent_indices_);
     gl_index_ = target;
     has_uploaded_vertices_ = true;
-    SetState(ChunkState::RENDERABLE);
+    meshes_uploaded_ = built;
     return true;
 }
 

@@ -2,17 +2,26 @@
 // light (Lightmap), its pipeline state and its two meshes (opaque and
 // transparent, each with two GPU buffer sets so the drawn one is never filled).
 //
-// Threads: the main thread creates, pins, edits, uploads, draws and deletes a
-// chunk; one worker at a time runs the chunk's tasks (the dirty flag keeps two
-// jobs apart); workers running neighbours' jobs read its blocks and light.
+// Threads and the job protocol:
+// - The main thread creates, pins, edits, uploads, draws and deletes a chunk.
+// - One worker at a time runs the tasks of the chunk's job: the main thread
+//   marks the job in flight before handing it to the pool, and the pool marks
+//   it done after the job's last task, after releasing the neighbour pins the
+//   job took. Workers running neighbours' jobs read this chunk's blocks and
+//   light; the pins keep it alive meanwhile.
+// - The pipeline state is written by the job's tasks only; the main thread's
+//   "mesh uploaded" mark is its own field (see GetState).
+// - Blocks are written by the first job's load task and afterwards only by the
+//   main thread's edits, so the main thread may read them without the lock;
+//   every other reader and every writer takes `data_mutex_`.
 // Invariants: the block and light arrays are guarded by `data_mutex_` (tasks
 // that write them hold it exclusively, readers share it, and no task ever
 // holds its own lock while taking a neighbour's, so locks never nest); the
 // mesh arrays are guarded by `mesh_mutex_`, so an upload never reads vertices a
 // relight is writing. Everything a task needs from outside its chunk (the
-// neighbour pointers and the sun) is captured on the main thread by PrepareJob
-// when the job is handed to the pool; tasks never touch the chunk map or the
-// moon.
+// neighbours, the sun, the moon id and the terrain settings) is captured on
+// the main thread by PrepareJob when the job is handed to the pool; tasks never
+// touch the chunk map, the manager or the moon.
 #pragma once
 
 #include <array>
@@ -26,6 +35,7 @@
 #include <glm/glm.hpp>
 
 #include "block.h"
+#include "chunk_generation.h"
 #include "constants.h"
 
 class ChunkManager;
@@ -129,6 +139,15 @@ glm::vec2 ComputeVertexLight(BlockID block, int sky_level, int block_level, glm:
 using AdjacentNeighbors = std::array<Chunk*, 4>;
 using AllNeighbors = std::array<Chunk*, 8>;
 
+// What a job's tasks need from outside the chunk, captured on the main thread
+// when the job is handed to the pool.
+struct ChunkJobContext {
+    AllNeighbors neighbors{};  // as found in the map; null where none is
+    SunValues sun;
+    int moon_id = 0;
+    TerrainSettings terrain;
+};
+
 class Chunk {
 public:
     // Main thread. Takes a block array from the manager's pool. Creates no GL
@@ -139,7 +158,10 @@ public:
     Chunk(const Chunk&) = delete;
     Chunk& operator=(const Chunk&) = delete;
 
-    ChunkState GetState() const { return state_.load(std::memory_order_acquire); }
+    // Main thread: the pipeline state as the tasks left it, RENDERABLE once the
+    // last mesh they built is uploaded.
+    ChunkState GetState() const;
+    // Tasks (and tests standing in for them) only.
     void SetState(ChunkState state) { state_.store(state, std::memory_order_release); }
     uint64_t GetID() const;
     glm::ivec3 GetCoords() const { return coords_; }
@@ -149,10 +171,14 @@ public:
     bool IsBorderChunk() const { return is_border_chunk_; }
     void SetIsBorderChunk(bool is_border_chunk) { is_border_chunk_ = is_border_chunk; }
     bool HasUploadedVertices() const { return has_uploaded_vertices_; }
+    // Main thread: a mesh was built that is not uploaded yet.
+    bool HasMeshToUpload() const { return meshes_built_.load(std::memory_order_acquire) != meshes_uploaded_; }
 
-    void MarkAsDirty() { dirty_.store(true, std::memory_order_release); }
-    void MarkAsClean() { dirty_.store(false, std::memory_order_release); }
-    bool IsDirty() const { return dirty_.load(std::memory_order_acquire); }
+    // Set by the main thread right before a job goes to the pool, cleared by
+    // the pool after the job's last task: at most one job per chunk runs.
+    void MarkJobInFlight() { job_in_flight_.store(true, std::memory_order_release); }
+    void MarkJobDone() { job_in_flight_.store(false, std::memory_order_release); }
+    bool HasJobInFlight() const { return job_in_flight_.load(std::memory_order_acquire); }
 
     void MarkForDelete() { marked_for_delete_.store(true, std::memory_order_release); }
     bool IsMarkedForDelete() const { return marked_for_delete_.load(std::memory_order_acquire); }
@@ -161,22 +187,12 @@ public:
     void Unpin() { pins_.fetch_sub(1, std::memory_order_acq_rel); }
     int32_t GetPinCount() const { return pins_.load(std::memory_order_acquire); }
 
-    // Main thread, when a job is queued: pins the neighbours found in the map.
-    void PinAdjacentNeighbors();
-    void PinAllNeighbors();
-    // Tasks (worker): release the pins of the neighbours captured by PrepareJob.
-    void UnpinAdjacentNeighbors();
-    void UnpinAllNeighbors();
-    // Main thread: release the pins of a queued job that is dropped or cut
-    // before it ever reached a worker (neighbours looked up in the map).
-    void DropAdjacentNeighborPins();
-    void DropAllNeighborPins();
-
     // Main thread, right before a job of this chunk goes to the pool (after
-    // MarkAsDirty): captures the neighbours present in the map and the sun.
+    // MarkJobInFlight): captures the neighbours present in the map, the sun,
+    // the moon id and the terrain settings for the job's tasks.
     void PrepareJob();
 
-    // MOONS / "moon<id>" / "chunks" / "<id>.chunk"
+    // MOONS / "moon<id>" / "chunks" / "<id>.chunk" of the manager's moon.
     std::filesystem::path GetFilePath() const;
     // A damaged file of this chunk could not be set aside: it is never written over.
     bool KeepsDamagedFile() const { return damaged_file_in_place_.load(std::memory_order_acquire); }
@@ -225,7 +241,9 @@ private:
 
     ChunkManager* chunk_manager_;
     std::atomic<ChunkState> state_{ChunkState::CREATED};
-    std::atomic<bool> dirty_{false};
+    std::atomic<bool> job_in_flight_{false};
+    std::atomic<uint32_t> meshes_built_{0};  // counted by the tasks that write the meshes
+    uint32_t meshes_uploaded_ = 0;            // main thread: meshes_built_ at the last upload
     bool has_uploaded_vertices_ = false;
     bool is_border_chunk_;
     glm::ivec3 coords_;
@@ -251,8 +269,7 @@ private:
     bool has_buffer_sets_ = false;
 
     // Captured by PrepareJob on the main thread; read by this chunk's tasks.
-    AllNeighbors job_neighbors_{};
-    SunValues job_sun_;
+    ChunkJobContext job_;
 
     mutable std::shared_mutex data_mutex_;  // blocks_ and lightmap_
     std::mutex mesh_mutex_;                 // the four mesh arrays

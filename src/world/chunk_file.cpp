@@ -4,9 +4,15 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "file_io.h"
+#include "storage.h"
+
+std::filesystem::path ChunkFilePath(int moon_id, uint64_t chunk_id) {
+    return Storage::MoonFolder(moon_id) / "chunks" / (std::to_string(chunk_id) + ".chunk");
+}
 
 bool WriteChunkToDisk(const std::filesystem::path& path, const BlockID* blocks) {
     std::vector<uint8_t> records;

@@ -6,10 +6,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 
 #include "block.h"
 #include "constants.h"
+
+// MOONS / "moon<moon_id>" / "chunks" / "<chunk_id>.chunk"
+std::filesystem::path ChunkFilePath(int moon_id, uint64_t chunk_id);
 
 // The largest file the writer can produce: one record per block.
 constexpr size_t MAX_CHUNK_FILE_SIZE = 2 * static_cast<size_t>(BLOCKS_IN_CHUNK);

@@ -258,9 +258,9 @@ void Chunk::BuildLightmapExternal() {
     SetState(ChunkState::LIGHT_EXTERNAL);
     NeighborFaces& faces = Faces();
     for (int n = 0; n < 8; ++n) {
-        faces.present[n] = job_neighbors_[n] != nullptr;
+        faces.present[n] = job_.neighbors[n] != nullptr;
         if (faces.present[n]) {
-            job_neighbors_[n]->CopySideSlice(SIDES[n].axis, SIDES[n].position, faces.blocks[n], faces.light[n]);
+            job_.neighbors[n]->CopySideSlice(SIDES[n].axis, SIDES[n].position, faces.blocks[n], faces.light[n]);
         }
     }
     std::unique_lock lock(data_mutex_);

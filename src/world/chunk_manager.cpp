@@ -9,6 +9,7 @@
 #include <glad/gl.h>
 
 #include "alchemy.h"
+#include "chunk_file.h"
 #include "chunk_worker_pool.h"
 #include "coordinates.h"
 #include "entity_manager.h"
@@ -45,37 +46,31 @@ bool BlocksToSave(const Chunk* chunk) { return BlocksLoaded(chunk) && !chunk->Ke
 bool InternalLightDone(const Chunk* chunk) { return chunk->GetState() >= ChunkState::INTERNAL_DONE; }
 
 // The job a border chunk may run: its leading load and internal-light tasks,
-// then marking clean, without neighbours. None when it has no such task.
+// without neighbours. None when it has no such task.
 std::optional<ChunkJob> BorderForm(const ChunkJob& job) {
     const size_t lead = LeadingInternalCount(job.tasks);
     if (lead == 0) return std::nullopt;
-    ChunkJob cut{job.chunk, false, {job.tasks.begin(), job.tasks.begin() + static_cast<long>(lead)}};
-    cut.tasks.push_back(ChunkTask::MARK_AS_CLEAN);
-    return cut;
+    return ChunkJob{job.chunk, false, {job.tasks.begin(), job.tasks.begin() + static_cast<long>(lead)}, {}};
 }
 
-// Releases the pins a queued job took when it was queued.
-void ReleasePins(const ChunkJob& job) {
-    if (HasTask(job.tasks, ChunkTask::UNPIN_ALL_NEIGHBORS)) job.chunk->DropAllNeighborPins();
-    if (HasTask(job.tasks, ChunkTask::UNPIN_ADJACENT_NEIGHBORS)) job.chunk->DropAdjacentNeighborPins();
+// Releases the pins a queued job took, from the list it took them from.
+void ReleasePins(ChunkJob& job) {
+    for (Chunk* neighbor : job.pinned) neighbor->Unpin();
+    job.pinned.clear();
 }
 
 ChunkJob BlockChangeJob(Chunk* chunk) {
-    return {chunk, true,
-            {ChunkTask::BUILD_LIGHTMAP_INTERNAL, ChunkTask::BUILD_LIGHTMAP_EXTERNAL, ChunkTask::BUILD_VERTICES,
-             ChunkTask::UNPIN_ALL_NEIGHBORS, ChunkTask::MARK_AS_CLEAN}};
+    return {chunk,
+            true,
+            {ChunkTask::BUILD_LIGHTMAP_INTERNAL, ChunkTask::BUILD_LIGHTMAP_EXTERNAL, ChunkTask::BUILD_VERTICES},
+            {}};
 }
 
 ChunkJob PromotionJob(Chunk* chunk) {
-    return {chunk, true,
-            {ChunkTask::BUILD_LIGHTMAP_EXTERNAL, ChunkTask::BUILD_VERTICES, ChunkTask::UNPIN_ALL_NEIGHBORS,
-             ChunkTask::MARK_AS_CLEAN}};
+    return {chunk, true, {ChunkTask::BUILD_LIGHTMAP_EXTERNAL, ChunkTask::BUILD_VERTICES}, {}};
 }
 
-ChunkJob RelightJob(Chunk* chunk) {
-    return {chunk, true,
-            {ChunkTask::UPDATE_VERTEX_LIGHTING, ChunkTask::UNPIN_ADJACENT_NEIGHBORS, ChunkTask::MARK_AS_CLEAN}};
-}
+ChunkJob RelightJob(Chunk* chunk) { return {chunk, true, {ChunkTask::UPDATE_VERTEX_LIGHTING}, {}}; }
 
 }  // namespace
 
@@ -186,7 +181,8 @@ AllNeighbors ChunkManager::GetAllNeighbors(glm::ivec3 c) const {
 
 bool ChunkManager::IsIdle() const {
     if (!job_queue_.empty() || !leaving_.empty()) return false;
-    return std::none_of(chunks_.begin(), chunks_.end(), [](const auto& entry) { return entry.second->IsDirty(); });
+    return std::none_of(chunks_.begin(), chunks_.end(),
+                        [](const auto& entry) { return entry.second->HasJobInFlight(); });
 }
 
 std::vector<glm::ivec3> ChunkManager::GetQueuedJobChunks() const {
@@ -309,7 +305,6 @@ void ChunkManager::RemoveLeavingChunks(const ChunkPatch& patch) {
         chunks_with_entities_.erase(it->first);
         leaving_[it->first] = chunk;
         it = chunks_.erase(it);
-        --loaded_chunk_count_;
     }
 }
 
@@ -324,14 +319,14 @@ Chunk* ChunkManager::ReviveOrCreate(glm::ivec3 coords, bool is_border_chunk) {
         chunks_[id] = chunk;
         return chunk;
     }
-    saver_->WaitFor(ChunkFolder() / (std::to_string(id) + ".chunk"));
+    saver_->WaitFor(ChunkFilePath(moon_id_, id));
     return CreateChunk(coords, is_border_chunk);
 }
 
 void ChunkManager::RetireIdleLeavingChunks() {
     for (auto it = leaving_.begin(); it != leaving_.end();) {
         Chunk* chunk = it->second;
-        if (chunk->IsDirty() || chunk->GetPinCount() != 0) {
+        if (chunk->HasJobInFlight() || chunk->GetPinCount() != 0) {
             ++it;
             continue;
         }
@@ -352,17 +347,28 @@ void ChunkManager::DeleteChunk(Chunk* chunk) {
 }
 
 void ChunkManager::QueueNewChunkJob(Chunk* chunk) {
-    ChunkJob job{chunk, true, {}};
-    const bool needs_load = chunk->GetState() == ChunkState::CREATED && !chunk->IsDirty();
+    ChunkJob job{chunk, true, {}, {}};
+    const bool needs_load = chunk->GetState() == ChunkState::CREATED && !chunk->HasJobInFlight();
     if (needs_load) job.tasks.push_back(ChunkTask::LOAD_BLOCKS);
     job.tasks.insert(job.tasks.end(),
-                     {ChunkTask::BUILD_LIGHTMAP_INTERNAL, ChunkTask::BUILD_LIGHTMAP_EXTERNAL, ChunkTask::BUILD_VERTICES,
-                      ChunkTask::UNPIN_ALL_NEIGHBORS, ChunkTask::MARK_AS_CLEAN});
+                     {ChunkTask::BUILD_LIGHTMAP_INTERNAL, ChunkTask::BUILD_LIGHTMAP_EXTERNAL, ChunkTask::BUILD_VERTICES});
     QueueJob(std::move(job));
 }
 
-// Border chunks get the border form; other jobs pin the neighbours their
-// unpin task will release.
+// The neighbours a job reads, present in the map: all eight for external
+// light, the four edge ones for meshing alone or relighting.
+std::vector<Chunk*> ChunkManager::NeighborsRead(const ChunkJob& job) const {
+    std::vector<Chunk*> found;
+    if (!job.requires_neighbors) return found;
+    const glm::ivec3 coords = job.chunk->GetCoords();
+    const AllNeighbors all = GetAllNeighbors(coords);
+    const size_t count = HasTask(job.tasks, ChunkTask::BUILD_LIGHTMAP_EXTERNAL) ? all.size() : 4;
+    for (size_t i = 0; i < count; ++i) found.push_back(all[i]);
+    return found;
+}
+
+// Border chunks get the border form; other jobs pin the neighbours they read
+// (pins are taken here, on queueing, and released by the pool after the job).
 void ChunkManager::QueueJob(ChunkJob job) {
     if (job.chunk->IsBorderChunk()) {
         if (job.requires_neighbors) {
@@ -370,10 +376,12 @@ void ChunkManager::QueueJob(ChunkJob job) {
             if (!cut) return;
             job = std::move(*cut);
         }
-    } else if (HasTask(job.tasks, ChunkTask::UNPIN_ALL_NEIGHBORS)) {
-        job.chunk->PinAllNeighbors();
-    } else if (HasTask(job.tasks, ChunkTask::UNPIN_ADJACENT_NEIGHBORS)) {
-        job.chunk->PinAdjacentNeighbors();
+    } else {
+        for (Chunk* neighbor : NeighborsRead(job)) {
+            if (!neighbor) continue;
+            neighbor->Pin();
+            job.pinned.push_back(neighbor);
+        }
     }
     job_queue_.push_back(std::move(job));
 }
@@ -408,14 +416,19 @@ void ChunkManager::ServeEntityLoads() {
     }
 }
 
+// Jobs of one chunk must run in the order they were queued (an edit's rebuild
+// after the chunk's load), so a front job whose chunk still has a job in
+// flight is never rotated past: it holds the queue until a later turn. Jobs
+// whose neighbours are not ready go to the back, so each frame looks at every
+// job at most once instead of searching the queue.
 void ChunkManager::DispatchTurn() {
     for (size_t turns = job_queue_.size(); turns > 0; --turns) {
         Chunk* chunk = job_queue_.front().chunk;
-        if (chunk->IsDirty()) return;
+        if (chunk->HasJobInFlight()) return;
         ChunkJob job = std::move(job_queue_.front());
         job_queue_.pop_front();
         if (CanRunWhole(job)) {
-            Dispatch(chunk, std::move(job.tasks));
+            Dispatch(chunk, std::move(job.tasks), std::move(job.pinned));
             continue;
         }
         const size_t lead = LeadingInternalCount(job.tasks);
@@ -423,9 +436,9 @@ void ChunkManager::DispatchTurn() {
             job_queue_.push_back(std::move(job));
             continue;
         }
+        // The pins stay with the rest of the job, which is what reads neighbours.
         std::vector<ChunkTaskFn> internal_tasks(job.tasks.begin(), job.tasks.begin() + static_cast<long>(lead));
-        internal_tasks.push_back(ChunkTask::MARK_AS_CLEAN);
-        Dispatch(chunk, std::move(internal_tasks));
+        Dispatch(chunk, std::move(internal_tasks), {});
         job.tasks.erase(job.tasks.begin(), job.tasks.begin() + static_cast<long>(lead));
         job_queue_.push_back(std::move(job));
     }
@@ -446,13 +459,8 @@ bool ChunkManager::CanRunWhole(const ChunkJob& job) const {
     const auto ready = [this](const Chunk* n) {
         return n && InternalLightDone(n) && !(RunningKind(n) & WRITES_LIGHT);
     };
-    const glm::ivec3 coords = chunk->GetCoords();
-    if (HasTask(job.tasks, ChunkTask::BUILD_LIGHTMAP_EXTERNAL)) {
-        const AllNeighbors all = GetAllNeighbors(coords);
-        return std::all_of(all.begin(), all.end(), ready);
-    }
-    const AdjacentNeighbors adjacent = GetAdjacentNeighbors(coords);
-    return std::all_of(adjacent.begin(), adjacent.end(), ready);
+    const std::vector<Chunk*> read = NeighborsRead(job);
+    return std::all_of(read.begin(), read.end(), ready);
 }
 
 bool ChunkManager::NeighborIsReading(const Chunk* chunk) const {
@@ -461,12 +469,12 @@ bool ChunkManager::NeighborIsReading(const Chunk* chunk) const {
 }
 
 uint8_t ChunkManager::RunningKind(const Chunk* chunk) const {
-    if (!chunk->IsDirty()) return 0;
+    if (!chunk->HasJobInFlight()) return 0;
     const auto it = running_kind_.find(chunk);
     return it == running_kind_.end() ? 0 : it->second;
 }
 
-void ChunkManager::Dispatch(Chunk* chunk, std::vector<ChunkTaskFn> tasks) {
+void ChunkManager::Dispatch(Chunk* chunk, std::vector<ChunkTaskFn> tasks, std::vector<Chunk*> pinned) {
     uint8_t kind = 0;
     for (ChunkTaskFn task : tasks) {
         if (IsInternalTask(task) || task == ChunkTask::BUILD_LIGHTMAP_EXTERNAL) kind |= WRITES_LIGHT;
@@ -475,16 +483,23 @@ void ChunkManager::Dispatch(Chunk* chunk, std::vector<ChunkTaskFn> tasks) {
             kind |= READS_NEIGHBORS;
     }
     running_kind_[chunk] = kind;
-    chunk->MarkAsDirty();
+    chunk->MarkJobInFlight();
     chunk->PrepareJob();
-    worker_pool_->SubmitJob({chunk, std::move(tasks)});
+    worker_pool_->SubmitJob({chunk, std::move(tasks), std::move(pinned)});
 }
 
 void ChunkManager::UploadReadyChunks() {
     for (auto& [id, chunk] : chunks_) {
-        if (chunk->IsBorderChunk() || chunk->GetState() != ChunkState::READY_TO_UPLOAD) continue;
-        if (chunk->UploadVertices()) ++loaded_chunk_count_;
+        if (!chunk->IsBorderChunk() && chunk->HasMeshToUpload()) chunk->UploadVertices();
     }
+}
+
+// Counted afresh each time, so relights, edits and chunks leaving the patch
+// can neither raise nor lower it: only a first mesh counts, once per chunk.
+int ChunkManager::GetLoadedChunkCount() const {
+    return static_cast<int>(std::count_if(chunks_.begin(), chunks_.end(), [](const auto& entry) {
+        return !entry.second->IsBorderChunk() && entry.second->HasUploadedVertices();
+    }));
 }
 
 // ---- edits --------------------------------------------------------------

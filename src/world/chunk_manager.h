@@ -39,10 +39,15 @@ struct BlockMemory {
     uint64_t owner = 0;
 };
 
+// A queued job. An interior chunk's job that reads neighbours pins them when
+// it is queued (`pinned`); the pins travel with the job to the pool, which
+// releases them after the last task, or are released here when the job is
+// dropped or cut to its border form.
 struct ChunkJob {
     Chunk* chunk = nullptr;
     bool requires_neighbors = false;
     std::vector<ChunkTaskFn> tasks;
+    std::vector<Chunk*> pinned;
 };
 
 struct ChunkTask {
@@ -51,9 +56,6 @@ struct ChunkTask {
     static constexpr ChunkTaskFn BUILD_LIGHTMAP_EXTERNAL = &Chunk::BuildLightmapExternal;
     static constexpr ChunkTaskFn UPDATE_VERTEX_LIGHTING = &Chunk::UpdateVertexLighting;
     static constexpr ChunkTaskFn BUILD_VERTICES = &Chunk::BuildVertices;
-    static constexpr ChunkTaskFn MARK_AS_CLEAN = &Chunk::MarkAsClean;
-    static constexpr ChunkTaskFn UNPIN_ALL_NEIGHBORS = &Chunk::UnpinAllNeighbors;
-    static constexpr ChunkTaskFn UNPIN_ADJACENT_NEIGHBORS = &Chunk::UnpinAdjacentNeighbors;
 };
 
 // The square of chunk columns around a centre: (2d + 3)^2 chunks, the outer
@@ -133,7 +135,8 @@ public:
     void ReuseBlockMemory(uint64_t chunk_id);
 
     ChunkWorkerPool* GetWorkerPool() { return worker_pool_; }
-    int GetLoadedChunkCount() const { return loaded_chunk_count_; }
+    // Interior chunks whose first mesh is uploaded (the loading gate).
+    int GetLoadedChunkCount() const;
     // True when no job is queued or running and no chunk waits to leave.
     bool IsIdle() const;
     // The chunk of every queued job, front first.
@@ -159,12 +162,12 @@ private:
     bool CanRunWhole(const ChunkJob& job) const;
     bool NeighborIsReading(const Chunk* chunk) const;
     uint8_t RunningKind(const Chunk* chunk) const;
-    void Dispatch(Chunk* chunk, std::vector<ChunkTaskFn> tasks);
+    void Dispatch(Chunk* chunk, std::vector<ChunkTaskFn> tasks, std::vector<Chunk*> pinned);
+    std::vector<Chunk*> NeighborsRead(const ChunkJob& job) const;
     void QueueBlockChange(Chunk* chunk);
     Chunk* LoadedChunk(glm::ivec3 chunk_coords) const;
     std::filesystem::path ChunkFolder() const;
 
-    int32_t loaded_chunk_count_ = 0;
     unsigned texture_atlas_ = 0;
     std::vector<BlockMemory> block_memory_;
     std::deque<ChunkJob> job_queue_;

@@ -270,9 +270,9 @@ void AppendQuad(std::vector<BlockVertex>& vertices, std::vector<uint16_t>& indic
 void Chunk::BuildVertices() {
     std::lock_guard mesh_lock(mesh_mutex_);
     SetState(ChunkState::BUILDING_VERTICES);
-    const SunTerms sun = ComputeSunTerms(job_sun_);
+    const SunTerms sun = ComputeSunTerms(job_.sun);
     const std::vector<MeshQuad> quads =
-        GreedyMesh({job_neighbors_[0], job_neighbors_[1], job_neighbors_[2], job_neighbors_[3]});
+        GreedyMesh({job_.neighbors[0], job_.neighbors[1], job_.neighbors[2], job_.neighbors[3]});
     static const auto tile_origins = GetAtlasTileOrigins();
 
     opaque_vertices_.clear();
@@ -297,16 +297,17 @@ void Chunk::BuildVertices() {
             AppendQuad(opaque_vertices_, opaque_indices_, quad, origin, normal, tile, light);
         }
     }
+    meshes_built_.fetch_add(1, std::memory_order_release);
     SetState(ChunkState::READY_TO_UPLOAD);
 }
 
 void Chunk::UpdateVertexLighting() {
     std::lock_guard mesh_lock(mesh_mutex_);
     SetState(ChunkState::UPDATING_VERTEX_LIGHTING);
-    const SunTerms sun = ComputeSunTerms(job_sun_);
+    const SunTerms sun = ComputeSunTerms(job_.sun);
     MeshScratch& s = Scratch();
-    CopyNeighborSlice(job_neighbors_[3], 0, CHUNK_SIZE - 1, s.left_blocks, s.left_light);
-    CopyNeighborSlice(job_neighbors_[2], 2, CHUNK_SIZE - 1, s.back_blocks, s.back_light);
+    CopyNeighborSlice(job_.neighbors[3], 0, CHUNK_SIZE - 1, s.left_blocks, s.left_light);
+    CopyNeighborSlice(job_.neighbors[2], 2, CHUNK_SIZE - 1, s.back_blocks, s.back_light);
     std::shared_lock lock(data_mutex_);
     const glm::ivec3 chunk_origin(coords_.x * CHUNK_SIZE, 0, coords_.z * CHUNK_SIZE);
     const auto light_byte_at = [&](glm::ivec3 local) -> uint8_t {
@@ -329,5 +330,6 @@ void Chunk::UpdateVertexLighting() {
     };
     relight(opaque_vertices_);
     relight(transparent_vertices_);
+    meshes_built_.fetch_add(1, std::memory_order_release);
     SetState(ChunkState::READY_TO_UPLOAD);
 }

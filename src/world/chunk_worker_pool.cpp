@@ -45,5 +45,7 @@ void ChunkWorkerPool::WorkerLoop() {
             jobs_.pop_front();
         }
         for (const ChunkTaskFn task : job.tasks) (job.chunk->*task)();
+        for (Chunk* neighbor : job.pinned) neighbor->Unpin();
+        job.chunk->MarkJobDone();
     }
 }

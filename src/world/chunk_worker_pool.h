@@ -1,8 +1,10 @@
 // chunk_worker_pool.h: ChunkWorkerPool, the worker threads that run chunk jobs.
 // The main thread submits jobs; workers take them from one queue guarded by a
 // mutex and a condition variable. The pool knows nothing of chunk states: the
-// chunk manager hands over only jobs that may run now. Jobs handed over before
-// the destructor starts all run before it returns.
+// chunk manager hands over only jobs that may run now. After a job's last task
+// the pool does its bookkeeping: it releases the neighbour pins the job took
+// and marks the job done. Jobs handed over before the destructor starts all
+// run before it returns.
 #pragma once
 
 #include <condition_variable>
@@ -16,6 +18,7 @@
 struct WorkerJob {
     Chunk* chunk = nullptr;
     std::vector<ChunkTaskFn> tasks;
+    std::vector<Chunk*> pinned;  // neighbours pinned for this job, unpinned after it
 };
 
 class ChunkWorkerPool {

@@ -175,3 +175,41 @@ TEST_F(ChunkBuffersTest, CheckerboardIsDrawnWhole) {
     EXPECT_EQ(drawn, ExpectedCorners(c));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
+
+// The loading gate counts distinct interior chunks with a first mesh: a
+// relight during loading re-uploads chunks without raising it, and border
+// chunks that never had a mesh do not lower it when the patch moves.
+TEST(LoadProgress, CountsEachInteriorChunksFirstMeshOnce) {
+    TempDataRoot root;
+    root.InitStorage();
+    TestGLContext context(64, 64);
+    ASSERT_TRUE(context.Ok());
+    MoonSettings settings;
+    settings.seed = 77;
+    ChunkManager manager;
+    manager.Start(0, settings, nullptr, 4);
+    constexpr int D = 1;
+    constexpr int INTERIOR = (2 * D + 1) * (2 * D + 1);
+    const auto interior_meshed = [&manager] {
+        int n = 0;
+        for (Chunk* c : manager.GetAllChunks()) n += (!c->IsBorderChunk() && c->HasUploadedVertices()) ? 1 : 0;
+        return n;
+    };
+    const auto drive = [&](glm::ivec3 center, int frames_to_relight) {
+        for (int frame = 0; frame < 100000 && !(manager.IsIdle() && frame > frames_to_relight); ++frame) {
+            manager.HandleChunkJobs();
+            manager.UploadReadyChunks();
+            if (frame < frames_to_relight) manager.UpdateGlobalLighting();  // a phase change while loading
+            EXPECT_EQ(manager.GetLoadedChunkCount(), interior_meshed());
+            EXPECT_LE(manager.GetLoadedChunkCount(), INTERIOR);
+            manager.AdjustChunkPatchAround(center, D);
+        }
+        manager.UploadReadyChunks();
+    };
+    manager.CreateInitialPatchAround({0, 0, 0}, D);
+    drive({0, 0, 0}, 200);
+    EXPECT_EQ(manager.GetLoadedChunkCount(), INTERIOR);
+    drive({1, 0, 0}, 0);  // five border chunks leave, three chunks are promoted
+    drive({1, 0, 0}, 0);
+    EXPECT_EQ(manager.GetLoadedChunkCount(), INTERIOR);
+}

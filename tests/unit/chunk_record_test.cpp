@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "chunk_file.h"
+#include "chunk_worker_pool.h"
 #include "storage.h"
 #include "world_support.h"
 
@@ -25,7 +26,7 @@ TEST_F(ChunkRecordTest, NewChunkStartsEmpty) {
     Chunk* c = Make(3, 4);
     EXPECT_EQ(c->GetState(), ChunkState::CREATED);
     EXPECT_EQ(c->GetPinCount(), 0);
-    EXPECT_FALSE(c->IsDirty());
+    EXPECT_FALSE(c->HasJobInFlight());
     EXPECT_FALSE(c->IsMarkedForDelete());
     EXPECT_FALSE(c->HasUploadedVertices());
     EXPECT_FALSE(c->IsBorderChunk());
@@ -45,28 +46,24 @@ TEST_F(ChunkRecordTest, IdAndFileNameOfNegativeCoordinates) {
     EXPECT_EQ(Make(0, -1)->GetFilePath().filename(), "4294967295.chunk");
 }
 
-TEST_F(ChunkRecordTest, PinningAndUnpinningNeighboursBalances) {
+TEST_F(ChunkRecordTest, ThePoolReleasesAJobsPinsAndEndsItAfterTheLastTask) {
     for (int x = -1; x <= 1; ++x)
         for (int z = -1; z <= 1; ++z) Make(x, z);
     Chunk* centre = manager_.GetChunk({0, 0, 0});
-    centre->PinAllNeighbors();
-    centre->PinAdjacentNeighbors();
-    EXPECT_EQ(manager_.GetChunk({0, 0, 1})->GetPinCount(), 2);
+    const AllNeighbors all = manager_.GetAllNeighbors({0, 0, 0});
+    std::vector<Chunk*> pinned(all.begin(), all.end());
+    for (Chunk* n : pinned) n->Pin();
+    centre->MarkJobInFlight();
+    RunTasks(centre, {&Chunk::LoadBlocks, &Chunk::BuildLightmapInternal, &Chunk::BuildVertices});
+    EXPECT_EQ(centre->GetState(), ChunkState::READY_TO_UPLOAD);
+    EXPECT_TRUE(centre->HasJobInFlight()) << "the tasks alone never end a job";
     EXPECT_EQ(manager_.GetChunk({1, 0, 1})->GetPinCount(), 1);
-    EXPECT_EQ(centre->GetPinCount(), 0);
-    RunTasks(centre, {&Chunk::UnpinAllNeighbors});  // a job's task, after dispatch
-    centre->DropAdjacentNeighborPins();              // a queued job dropped on the main thread
+    {
+        ChunkWorkerPool pool(1);
+        pool.SubmitJob({centre, {&Chunk::BuildLightmapInternal}, pinned});
+    }
+    EXPECT_FALSE(centre->HasJobInFlight());
     for (Chunk* c : manager_.GetAllChunks()) EXPECT_EQ(c->GetPinCount(), 0);
-}
-
-TEST_F(ChunkRecordTest, DirtyUntilTheJobMarksItClean) {
-    Chunk* c = Make(0, 0);
-    c->MarkAsDirty();
-    RunTasks(c, {&Chunk::LoadBlocks, &Chunk::BuildLightmapInternal, &Chunk::BuildVertices});
-    EXPECT_EQ(c->GetState(), ChunkState::READY_TO_UPLOAD);
-    EXPECT_TRUE(c->IsDirty());
-    c->MarkAsClean();
-    EXPECT_FALSE(c->IsDirty());
 }
 
 TEST_F(ChunkRecordTest, LoadReadsTheFileOrGeneratesFromTheSeed) {

@@ -30,7 +30,7 @@ void ExpectSettledPatch(StreamWorld& world, glm::ivec3 center, int d) {
         const Column c{chunk->GetCoords().x, chunk->GetCoords().z};
         loaded.insert(c);
         EXPECT_EQ(chunk->GetPinCount(), 0) << c.first << "," << c.second;
-        EXPECT_FALSE(chunk->IsDirty());
+        EXPECT_FALSE(chunk->HasJobInFlight());
         EXPECT_EQ(chunk->IsBorderChunk(), OnRing(center, d, c)) << c.first << "," << c.second;
         const ChunkState expected = OnRing(center, d, c) ? ChunkState::INTERNAL_DONE : ChunkState::READY_TO_UPLOAD;
         if (!chunk->IsBorderChunk()) {

@@ -29,14 +29,14 @@ TEST_F(WorkerJobTest, JobsSubmittedBeforeTheStopAllRunInOrderOnOneWorker) {
     {
         ChunkWorkerPool pool(1);
         for (Chunk* c : chunks) {
-            c->MarkAsDirty();
+            c->MarkJobInFlight();
             c->PrepareJob();
-            pool.SubmitJob({c, {&Chunk::LoadBlocks, &Chunk::BuildLightmapInternal, &Chunk::MarkAsClean}});
+            pool.SubmitJob({c, {&Chunk::LoadBlocks, &Chunk::BuildLightmapInternal}, {}});
         }
     }
     for (Chunk* c : chunks) {
         EXPECT_EQ(c->GetState(), ChunkState::INTERNAL_DONE);
-        EXPECT_FALSE(c->IsDirty());
+        EXPECT_FALSE(c->HasJobInFlight());
     }
 }
 
@@ -52,23 +52,21 @@ TEST_F(WorkerJobTest, NeighbourJobsAndEditsRunSideBySide) {
         if (c != centre) ring.push_back(c);
     {
         ChunkWorkerPool pool(4);
-        const auto submit = [&pool](Chunk* c, std::vector<ChunkTaskFn> tasks) {
-            c->MarkAsDirty();
+        const auto submit = [&pool](Chunk* c, std::vector<ChunkTaskFn> tasks, std::vector<Chunk*> pinned = {}) {
+            c->MarkJobInFlight();
             c->PrepareJob();
-            tasks.push_back(&Chunk::MarkAsClean);
-            pool.SubmitJob({c, std::move(tasks)});
+            pool.SubmitJob({c, std::move(tasks), std::move(pinned)});
         };
         for (int round = 0; round < 3; ++round) {
             for (Chunk* c : ring) c->SetBlock({round, 90, 5}, BlockID::light);
             centre->SetBlock({5, 90, round}, BlockID::minilight);
-            centre->PinAllNeighbors();
-            submit(centre, {&Chunk::BuildLightmapExternal, &Chunk::BuildVertices, &Chunk::UpdateVertexLighting,
-                            &Chunk::UnpinAllNeighbors});
+            for (Chunk* c : ring) c->Pin();
+            submit(centre, {&Chunk::BuildLightmapExternal, &Chunk::BuildVertices, &Chunk::UpdateVertexLighting}, ring);
             for (Chunk* c : ring) submit(c, {&Chunk::BuildLightmapInternal});
             centre->SetBlock({6, 91, round}, BlockID::rock);
             // One job per chunk at a time, as the dispatcher keeps it.
             for (Chunk* c : manager_.GetAllChunks())
-                while (c->IsDirty()) std::this_thread::yield();
+                while (c->HasJobInFlight()) std::this_thread::yield();
         }
     }
     for (Chunk* c : manager_.GetAllChunks()) EXPECT_EQ(c->GetPinCount(), 0);

@@ -71,9 +71,9 @@ TEST_F(WorldGenerationOnWorkersTest, SameBlocksOnWorkersInAnyOrder) {
             ChunkWorkerPool pool(4);
             for (size_t i : order) {
                 std::fill_n(chunks[i]->GetBlocks(), BLOCKS_IN_CHUNK, BlockID::beacon);
-                chunks[i]->MarkAsDirty();
+                chunks[i]->MarkJobInFlight();
                 chunks[i]->PrepareJob();
-                pool.SubmitJob({chunks[i], {&Chunk::LoadBlocks, &Chunk::MarkAsClean}});
+                pool.SubmitJob({chunks[i], {&Chunk::LoadBlocks}, {}});
             }
         }
         for (size_t i = 0; i < chunks.size(); ++i) EXPECT_EQ(HashBlocks(chunks[i]->GetBlocks()), expected[i]) << i;

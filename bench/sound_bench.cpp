@@ -6,24 +6,15 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "bench_support.h"
 #include "sound.h"
 #include "sound_system.h"
 #include "storage.h"
 
 namespace {
 
-// Asset folders beside the benchmark binary, user data in a temporary folder.
-void InitStorageOnce() {
-    static const bool done = [] {
-        setenv("XDG_DATA_HOME", (std::filesystem::temp_directory_path() / "dustreach-bench").c_str(), 1);
-        Storage::Init();
-        return true;
-    }();
-    (void)done;
-}
-
 void BM_SoundSystemInit(benchmark::State& state) {
-    InitStorageOnce();
+    InitBenchStorage();
     size_t bytes = 0;
     for (auto _ : state) {
         SoundSystem::Init();
@@ -37,7 +28,7 @@ void BM_SoundSystemInit(benchmark::State& state) {
 BENCHMARK(BM_SoundSystemInit)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_DecodeSong(benchmark::State& state) {
-    InitStorageOnce();
+    InitBenchStorage();
     const std::string path = (Storage::SOUNDS / "theme1.mp3").string();
     for (auto _ : state) benchmark::DoNotOptimize(Echovane::DecodeSoundFile(path));
 }

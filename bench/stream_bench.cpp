@@ -15,6 +15,7 @@
 #include <GLFW/glfw3.h>
 
 #include "chunk_manager.h"
+#include "bench_support.h"
 #include "storage.h"
 
 namespace fs = std::filesystem;
@@ -23,24 +24,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 // A hidden window for the uploads and a scratch data root, made once.
-bool SetUpOnce() {
-    static const bool ok = [] {
-        std::string root = (fs::temp_directory_path() / "dustreach-bench-XXXXXX").string();
-        if (mkdtemp(root.data()) == nullptr) return false;
-        setenv("XDG_DATA_HOME", root.c_str(), 1);
-        Storage::Init();
-        if (glfwInit() != GLFW_TRUE) return false;
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        GLFWwindow* window = glfwCreateWindow(64, 64, "bench", nullptr, nullptr);
-        if (window == nullptr) return false;
-        glfwMakeContextCurrent(window);
-        return gladLoadGL(glfwGetProcAddress) != 0;
-    }();
-    return ok;
-}
+bool SetUpOnce() { return HiddenBenchWindow(64, 64) != nullptr; }
 
 // A fresh slot each time, so every chunk is generated rather than read.
 void ClearSlot(int slot) {

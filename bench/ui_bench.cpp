@@ -4,17 +4,11 @@
 // CPU column is the main thread's own time.
 #include <benchmark/benchmark.h>
 
-#include <glad/gl.h>
-#include <GLFW/glfw3.h>
-
-#include <cstdlib>
-#include <filesystem>
-
+#include "bench_support.h"
 #include "input.h"
 #include "inventory.h"
 #include "player.h"
 #include "shader.h"
-#include "storage.h"
 #include "ui.h"
 #include "ui_game.h"
 #include "ui_main_menu.h"
@@ -22,29 +16,12 @@
 
 namespace {
 
-void InitStorageOnce() {
-    static const bool done = [] {
-        setenv("XDG_DATA_HOME", (std::filesystem::temp_directory_path() / "dustreach-bench").c_str(), 1);
-        Storage::Init();
-        return true;
-    }();
-    (void)done;
-}
-
-// A hidden 1920 x 1080 window with the interface shaders ready; null
+// The hidden window at full HD with the interface shaders ready; null
 // without a display.
 GLFWwindow* InterfaceWindow() {
-    static GLFWwindow* window = [] () -> GLFWwindow* {
-        InitStorageOnce();
-        if (glfwInit() != GLFW_TRUE) return nullptr;
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        GLFWwindow* created = glfwCreateWindow(1920, 1080, "bench", nullptr, nullptr);
-        if (created == nullptr) return nullptr;
-        glfwMakeContextCurrent(created);
-        if (gladLoadGL(glfwGetProcAddress) == 0) return nullptr;
+    static GLFWwindow* window = [] {
+        GLFWwindow* created = HiddenBenchWindow(1920, 1080);
+        if (created == nullptr) return created;
         glViewport(0, 0, 1920, 1080);
         Viewport::SetDimensions(1920, 1080);
         ShaderManager::CompileAllShaders();
@@ -57,7 +34,7 @@ GLFWwindow* InterfaceWindow() {
 }
 
 void BM_PackFontAtlas(benchmark::State& state) {
-    InitStorageOnce();
+    InitBenchStorage();
     for (auto _ : state) benchmark::DoNotOptimize(PackFontAtlas(Storage::FONTS / "ack.ttf"));
 }
 BENCHMARK(BM_PackFontAtlas)->Unit(benchmark::kMillisecond);

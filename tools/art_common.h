@@ -282,4 +282,15 @@ inline bool DrawAll(const std::vector<ImageJob>& jobs, const std::filesystem::pa
     return std::all_of(written.begin(), written.end(), [](char ok) { return ok != 0; });
 }
 
+// The images folder, a generator's only argument; prints how to call `tool`
+// and returns false when it is missing.
+inline bool ImagesFolderArgument(int argc, char** argv, const char* tool, std::filesystem::path& folder) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <images folder>\n", tool);
+        return false;
+    }
+    folder = argv[1];
+    return true;
+}
+
 }  // namespace art

@@ -577,11 +577,8 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: gen_menu_scenes <images folder>\n");
-        return 2;
-    }
-    const std::filesystem::path images = argv[1];
+    std::filesystem::path images;
+    if (!art::ImagesFolderArgument(argc, argv, "gen_menu_scenes", images)) return 2;
     const Atlas atlas(images / "texture_atlas.png");
     const SkyCube sky(images / "skybox");
     if (!atlas.Loaded() || !sky.Loaded()) return 1;

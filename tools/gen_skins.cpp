@@ -419,16 +419,13 @@ Canvas SlugTexture() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: gen_skins <images folder>\n");
-        return 2;
-    }
-    const std::filesystem::path folder = std::filesystem::path(argv[1]) / "entities";
+    std::filesystem::path images;
+    if (!art::ImagesFolderArgument(argc, argv, "gen_skins", images)) return 2;
     const std::vector<art::ImageJob> jobs = {
         {"green_mob.png", GreenMob},     {"turret.png", Turret},         {"brown_mob.png", BrownMob},
         {"blue_mob.png", BlueMob},       {"giraffe.png", Giraffe},       {"astronaut.png", Astronaut},
         {"player_arm.png", PlayerArm},   {"player_drill.png", PlayerDrill}, {"player_pistol.png", PlayerPistol},
         {"slug.png", SlugTexture},
     };
-    return art::DrawAll(jobs, folder) ? 0 : 1;
+    return art::DrawAll(jobs, images / "entities") ? 0 : 1;
 }

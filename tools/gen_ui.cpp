@@ -496,11 +496,8 @@ Canvas Logo(const art::Font& font) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: gen_ui <images folder>\n");
-        return 2;
-    }
-    const std::filesystem::path images = argv[1];
+    std::filesystem::path images;
+    if (!art::ImagesFolderArgument(argc, argv, "gen_ui", images)) return 2;
     const art::Font bold(FONT_BOLD);
     if (!bold.Ok()) return 1;
 

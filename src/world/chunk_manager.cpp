@@ -593,19 +593,41 @@ void ChunkManager::WriteAllChunksToDisk() {
     }
 }
 
-void ChunkManager::RenderChunks(const Plane* frustum) {
+std::vector<Chunk*> ChunkManager::VisibleChunks(const Plane* frustum) const {
+    std::vector<Chunk*> visible;
+    for (const auto& [id, chunk] : chunks_) {
+        if (!chunk->HasUploadedVertices() || chunk->IsBorderChunk()) continue;
+        const glm::ivec3 c = chunk->GetCoords();
+        if (ChunkInFrustum(frustum, static_cast<float>(c.x * CHUNK_SIZE), static_cast<float>(c.z * CHUNK_SIZE)))
+            visible.push_back(chunk);
+    }
+    return visible;
+}
+
+void ChunkManager::BindAtlas() {
     if (texture_atlas_ == 0) UploadAtlas();
     glBindTexture(GL_TEXTURE_2D, texture_atlas_);
     glDepthFunc(GL_LESS);
-    std::vector<Chunk*> drawn;
-    drawn.reserve(32);
-    for (auto& [id, chunk] : chunks_) {
-        if (!chunk->HasUploadedVertices() || chunk->IsBorderChunk()) continue;
-        const glm::ivec3 c = chunk->GetCoords();
-        if (!ChunkInFrustum(frustum, static_cast<float>(c.x * CHUNK_SIZE), static_cast<float>(c.z * CHUNK_SIZE)))
-            continue;
-        chunk->RenderOpaques();
-        drawn.push_back(chunk);
-    }
-    for (Chunk* chunk : drawn) chunk->RenderTransparents();
+}
+
+void ChunkManager::RenderOpaqueChunks(const std::vector<Chunk*>& visible) {
+    BindAtlas();
+    for (Chunk* chunk : visible) chunk->RenderOpaques();
+}
+
+// Blended faces go last, over the sky, farthest chunk first, and write no
+// depth, so see-through faces behind nearer ones still show.
+void ChunkManager::RenderSeeThroughChunks(std::vector<Chunk*> visible, glm::vec3 camera_position) {
+    const auto distance = [camera_position](const Chunk* chunk) {
+        const glm::vec2 center = glm::vec2(chunk->GetCoords().x, chunk->GetCoords().z) * float(CHUNK_SIZE) +
+                                 glm::vec2(CHUNK_SIZE / 2.0f);
+        const glm::vec2 offset = center - glm::vec2(camera_position.x, camera_position.z);
+        return glm::dot(offset, offset);
+    };
+    std::sort(visible.begin(), visible.end(),
+              [&distance](const Chunk* a, const Chunk* b) { return distance(a) > distance(b); });
+    BindAtlas();
+    glDepthMask(GL_FALSE);
+    for (Chunk* chunk : visible) chunk->RenderTransparents();
+    glDepthMask(GL_TRUE);
 }

@@ -143,10 +143,16 @@ public:
     std::vector<glm::ivec3> GetQueuedJobChunks() const;
 
     void WriteAllChunksToDisk();
-    void RenderChunks(const Plane* frustum);
+    // Drawing (main thread, block shader in use): the interior chunks with a
+    // mesh inside the frustum; their opaque faces; then, after the sky, their
+    // see-through faces back to front from the camera.
+    std::vector<Chunk*> VisibleChunks(const Plane* frustum) const;
+    void RenderOpaqueChunks(const std::vector<Chunk*>& visible);
+    void RenderSeeThroughChunks(std::vector<Chunk*> visible, glm::vec3 camera_position);
 
 private:
     void UploadAtlas();
+    void BindAtlas();
     enum JobKind : uint8_t { WRITES_LIGHT = 1, READS_NEIGHBORS = 2 };
 
     void QueueJob(ChunkJob job);

@@ -251,15 +251,21 @@ void Moon::Render(const glm::mat4& projection) {
     shader.SetFloat("u_fog_start", FOG_START_FRACTION * view_blocks);
     shader.SetFloat("u_fog_end", FOG_END_FRACTION * view_blocks);
 
+    // Opaque chunks, entities and the sky first; see-through faces last, so
+    // glass, water and crystals show whatever lies behind them, sky included.
     Frustum frustum;
     GetFrustumPlanes(view_projection, frustum.data());
-    chunk_manager_.RenderChunks(frustum.data());
+    const std::vector<Chunk*> visible = chunk_manager_.VisibleChunks(frustum.data());
+    chunk_manager_.RenderOpaqueChunks(visible);
     entity_manager_.RenderEntities(view, projection);
     selection_block_.Render(view, projection);
 
     glm::mat4 sky_view = glm::mat4(glm::mat3(view));
     skybox_.Update(projection * sky_view, GetSkyboxAngle());
     skybox_.Render();
+
+    shader.Use();
+    chunk_manager_.RenderSeeThroughChunks(visible, camera.position);
 
     if (Input::IsMouseButtonPressed(1) && HeldItem() == ItemID::camera) TakeScreenshot();
 }

@@ -208,6 +208,46 @@ TEST_F(MoonFrame, UpdatesFollowThePlayerAndTheSun) {
     EXPECT_EQ(chunks.GetChunk({3, 0, 0})->GetState(), ChunkState::RENDERABLE);
 }
 
+// A wall of glass (left) and water (right) with nothing but sky behind it:
+// both show the sky through them, never the clear colour.
+TEST_F(MoonFrame, SeeThroughBlocksShowTheSkyBehindThem) {
+    glEnable(GL_BLEND);  // as the game sets it at start-up
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    Moon moon(SLOT, MoonSettings{});
+    ASSERT_TRUE(LoadFirstPatch(moon));
+    ChunkManager& chunks = moon.GetChunkManager();
+    Player* player = moon.GetPlayer();
+    player->SetPosition({16.0f, 110.0f, 16.0f});
+    player->SetCameraRotation({30.0f, -90.0f});  // up and along -z
+    player->Update(0.0f);
+    const std::vector<Pixel> sky_only = DrawFrame(moon);
+
+    for (int x = 4; x <= 28; ++x)
+        for (int y = 106; y <= 127; ++y) chunks.HandlePlayerModification({x, y, 12}, x < 16 ? BlockID::glass : BlockID::water);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!chunks.IsIdle() && std::chrono::steady_clock::now() < give_up) {
+        chunks.HandleChunkJobs();
+        chunks.UploadReadyChunks();
+    }
+    chunks.UploadReadyChunks();
+    const std::vector<Pixel> walled = DrawFrame(moon);
+
+    const glm::vec4 clear(1.0f, 0.0f, 1.0f, 1.0f);
+    for (const int x : {WIDTH / 5, 4 * WIDTH / 5}) {
+        for (const int y : {HEIGHT / 4, HEIGHT / 2, 3 * HEIGHT / 4}) {
+            const Pixel& sky = At(sky_only, x, y);
+            const Pixel& seen = At(walled, x, y);
+            ASSERT_GE(sky.depth, 1.0f) << "only sky behind the wall at " << x << "," << y;
+            const glm::vec4 sky_colour(sky.r, sky.g, sky.b, 1.0f);
+            EXPECT_GT(DistanceTo(seen, sky_colour), 0.01f) << "no wall drawn at " << x << "," << y;
+            EXPECT_GE(seen.depth, 1.0f) << "see-through faces hide the sky from depth at " << x << "," << y;
+            EXPECT_LT(DistanceTo(seen, sky_colour), DistanceTo(seen, clear))
+                << "the clear colour shows through at " << x << "," << y << ": " << seen.r << " " << seen.g << " "
+                << seen.b;
+        }
+    }
+}
+
 TEST_F(MoonFrame, DamagedMoonFileIsKeptAsideAndMended) {
     const fs::path slot = Storage::MoonFolder(SLOT);
     MoonSettings sound;

@@ -1,6 +1,7 @@
 // bench_support.h: what the benchmarks share: a scratch data root with the
-// build's assets, and one hidden window with an OpenGL 3.3 core context.
-// Main thread only; each is set up once per run.
+// build's assets, removed at exit so a run leaves nothing behind, and one
+// hidden window with an OpenGL 3.3 core context. Main thread only; each is
+// set up once per run.
 #pragma once
 
 #include <glad/gl.h>
@@ -8,13 +9,36 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "storage.h"
 
+// A fresh folder of its own under the system's temporary folder, removed
+// when the program ends.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "dustreach-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
 // Points the user data at a scratch folder and resolves the asset folders.
 inline void InitBenchStorage() {
+    static const ScratchFolder scratch;
     static const bool done = [] {
-        setenv("XDG_DATA_HOME", (std::filesystem::temp_directory_path() / "dustreach-bench").c_str(), 1);
+        setenv("XDG_DATA_HOME", scratch.Path().c_str(), 1);
         Storage::Init();
         return true;
     }();

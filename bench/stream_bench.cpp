@@ -1,8 +1,12 @@
 // Chunk streaming with every worker: the time to load the first patch at
-// render distances 4, 8 and 12 (generation, light, meshes and uploads), and
-// the main thread's time per frame in the chunk manager while the camera
-// flies straight at 20 blocks per second at distance 8. Needs a display for
-// the uploads: run under xvfb-run.
+// render distances 4, 8 and 12 (generation, light, meshes and uploads, until
+// every interior chunk has its first mesh), and the main thread's time per
+// frame in the chunk manager while the camera flies straight at 20 blocks per
+// second at distance 8, as wall time and as the main thread's own CPU time
+// (wall time also counts waits for a busy machine's cores). Needs a display
+// for the uploads: run under xvfb-run.
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -14,14 +18,28 @@
 #include <glad/gl.h>
 #include <GLFW/glfw3.h>
 
-#include "chunk_manager.h"
 #include "bench_support.h"
+#include "chunk_manager.h"
 #include "storage.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Median, 99th percentile and worst of `ms` as counters named `prefix`_...
+void ReportFrames(benchmark::State& state, std::vector<double> ms, const std::string& prefix) {
+    std::sort(ms.begin(), ms.end());
+    state.counters[prefix + "_median_ms"] = ms[ms.size() / 2];
+    state.counters[prefix + "_p99_ms"] = ms[ms.size() * 99 / 100];
+    state.counters[prefix + "_worst_ms"] = ms.back();
+}
 
 // A hidden window for the uploads and a scratch data root, made once.
 bool SetUpOnce() { return HiddenBenchWindow(64, 64) != nullptr; }
@@ -73,6 +91,7 @@ void BM_FlyingFrameWork(benchmark::State& state) {
     constexpr double FRAME = 1.0 / 60.0;
     constexpr int FRAMES = 600;
     std::vector<double> frame_ms;
+    std::vector<double> frame_cpu_ms;
     for (auto _ : state) {
         ClearSlot(1);
         ChunkManager chunks;
@@ -89,6 +108,7 @@ void BM_FlyingFrameWork(benchmark::State& state) {
             position.x += static_cast<float>(SPEED * FRAME);
             since_adjust += FRAME;
             const auto start = Clock::now();
+            const double cpu_start = ThreadCpuMs();
             chunks.HandleChunkJobs();
             if (since_adjust >= 0.2) {
                 chunks.AdjustChunkPatchAround(ChunkManager::PatchCenterFor(position), D);
@@ -96,15 +116,14 @@ void BM_FlyingFrameWork(benchmark::State& state) {
             }
             chunks.UploadReadyChunks();
             frame_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            frame_cpu_ms.push_back(ThreadCpuMs() - cpu_start);
             next_frame += std::chrono::microseconds(16667);
             std::this_thread::sleep_until(next_frame);
         }
         chunks.StopWorkerPool();
     }
-    std::sort(frame_ms.begin(), frame_ms.end());
-    state.counters["median_ms"] = frame_ms[frame_ms.size() / 2];
-    state.counters["p99_ms"] = frame_ms[frame_ms.size() * 99 / 100];
-    state.counters["worst_ms"] = frame_ms.back();
+    ReportFrames(state, frame_ms, "wall");
+    ReportFrames(state, frame_cpu_ms, "cpu");
 }
 BENCHMARK(BM_FlyingFrameWork)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

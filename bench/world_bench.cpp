@@ -1,6 +1,9 @@
 // World core: per chunk on one core, generation, internal light, external
 // light, meshing and the whole chain; chunks per second of the worker pool on
-// every core; and the mesh bytes a surface chunk holds. Run with
+// every core, an upper bound for the game (the chunks run in two waves with
+// no dispatcher holding jobs back for their neighbours); and the mesh bytes a
+// surface chunk holds. Chunk files go to a scratch data root that is removed
+// at exit (none exist, so every load generates). Run with
 // --benchmark_repetitions and read the medians.
 #include <benchmark/benchmark.h>
 
@@ -8,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_support.h"
 #include "chunk.h"
 #include "chunk_generation.h"
 #include "chunk_manager.h"
@@ -42,6 +46,7 @@ struct World {
 };
 
 World& SharedWorld() {
+    InitBenchStorage();
     static World world;
     return world;
 }
@@ -109,6 +114,7 @@ BENCHMARK(BM_WholeChain)->Unit(benchmark::kMicrosecond);
 // A patch of 15 x 15 chunks through the pool: everyone loaded and lit
 // internally, then the 13 x 13 interior lit externally and meshed.
 void BM_WorkerPoolPatch(benchmark::State& state) {
+    InitBenchStorage();
     constexpr int SIDE = 15;
     int64_t meshed = 0;
     for (auto _ : state) {
@@ -141,7 +147,8 @@ void BM_WorkerPoolPatch(benchmark::State& state) {
         manager.reset();
         state.ResumeTiming();
     }
-    state.counters["meshed_chunks_per_s"] = benchmark::Counter(static_cast<double>(meshed), benchmark::Counter::kIsRate);
+    state.counters["meshed_chunks_per_s_upper_bound"] =
+        benchmark::Counter(static_cast<double>(meshed), benchmark::Counter::kIsRate);
     state.counters["workers"] = static_cast<double>(ChunkWorkerPool::ThreadCountFor(std::thread::hardware_concurrency()));
 }
 BENCHMARK(BM_WorkerPoolPatch)->Unit(benchmark::kMillisecond)->UseRealTime();

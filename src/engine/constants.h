@@ -19,6 +19,10 @@ constexpr double MAX_FRAME_DELTA = 0.25;
 // Frames per second to pace the menus at when the monitor reports no rate.
 constexpr int FALLBACK_REFRESH_RATE = 60;
 constexpr int MAX_RENDER_DISTANCE = 12;
+// Per frame, the chunk manager sends at most about this many bytes of meshes
+// to the GPU and deletes at most this many chunks that left the patch.
+constexpr size_t UPLOAD_BYTE_BUDGET = 4u << 20;
+constexpr size_t MAX_CHUNKS_RETIRED_PER_FRAME = 4;
 constexpr float PLAYER_GRAVITY = 5.0f;
 constexpr float MOB_GRAVITY = 10.0f;
 

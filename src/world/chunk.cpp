@@ -189,6 +189,8 @@ bool Chunk::UploadVertices() {
     UploadMesh(transparent_vaos_[target], transparent_vbos_[target], transparent_ebos_[target],
                transparent_index_counts_[target], transparent_vertices_, transparent_indices_);
     gl_index_ = target;
+    last_upload_bytes_ = (opaque_vertices_.size() + transparent_vertices_.size()) * sizeof(BlockVertex) +
+                         (opaque_indices_.size() + transparent_indices_.size()) * sizeof(uint16_t);
     has_uploaded_vertices_ = true;
     meshes_uploaded_ = built;
     return true;

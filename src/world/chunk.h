@@ -222,6 +222,8 @@ public:
     // draws from it. Returns false, changing nothing, when the chunk is not
     // READY_TO_UPLOAD or a job is writing its vertices at this moment.
     bool UploadVertices();
+    // Main thread: the bytes the last upload sent to the GPU.
+    size_t GetLastUploadBytes() const { return last_upload_bytes_; }
     void RenderOpaques();
     void RenderTransparents();
 
@@ -244,6 +246,7 @@ private:
     std::atomic<bool> job_in_flight_{false};
     std::atomic<uint32_t> meshes_built_{0};  // counted by the tasks that write the meshes
     uint32_t meshes_uploaded_ = 0;            // main thread: meshes_built_ at the last upload
+    size_t last_upload_bytes_ = 0;            // main thread
     bool has_uploaded_vertices_ = false;
     bool is_border_chunk_;
     glm::ivec3 coords_;

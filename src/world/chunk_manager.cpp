@@ -273,7 +273,7 @@ void ChunkManager::AdjustChunkPatchAround(glm::ivec3 center_chunk, int render_di
         QueueNewChunkJob(chunk);
         RequestEntities(chunk->GetID());
     }
-    RetireIdleLeavingChunks();
+    RetireIdleLeavingChunks(MAX_CHUNKS_RETIRED_PER_FRAME);
 }
 
 // Drops the queued jobs of chunks outside the patch and cuts those of ring
@@ -323,8 +323,11 @@ Chunk* ChunkManager::ReviveOrCreate(glm::ivec3 coords, bool is_border_chunk) {
     return CreateChunk(coords, is_border_chunk);
 }
 
-void ChunkManager::RetireIdleLeavingChunks() {
-    for (auto it = leaving_.begin(); it != leaving_.end();) {
+// Deleting a chunk hands a copy of its blocks to the saver and frees its
+// buffers; a frame does a few of them, so crossing a chunk border never
+// stalls one frame with a whole row.
+void ChunkManager::RetireIdleLeavingChunks(size_t limit) {
+    for (auto it = leaving_.begin(); it != leaving_.end() && limit > 0;) {
         Chunk* chunk = it->second;
         if (chunk->HasJobInFlight() || chunk->GetPinCount() != 0) {
             ++it;
@@ -332,6 +335,7 @@ void ChunkManager::RetireIdleLeavingChunks() {
         }
         it = leaving_.erase(it);
         DeleteChunk(chunk);
+        --limit;
     }
 }
 
@@ -395,7 +399,7 @@ void ChunkManager::RequestEntities(uint64_t chunk_id) {
 // ---- dispatch -----------------------------------------------------------
 
 void ChunkManager::HandleChunkJobs() {
-    RetireIdleLeavingChunks();
+    RetireIdleLeavingChunks(MAX_CHUNKS_RETIRED_PER_FRAME);
     ServeEntityLoads();
     DispatchTurn();
 }
@@ -488,9 +492,14 @@ void ChunkManager::Dispatch(Chunk* chunk, std::vector<ChunkTaskFn> tasks, std::v
     worker_pool_->SubmitJob({chunk, std::move(tasks), std::move(pinned)});
 }
 
+// Uploads stop once a frame has sent UPLOAD_BYTE_BUDGET bytes (a chunk is
+// never cut in two); the rest go in the next frames.
 void ChunkManager::UploadReadyChunks() {
+    size_t uploaded = 0;
     for (auto& [id, chunk] : chunks_) {
-        if (!chunk->IsBorderChunk() && chunk->HasMeshToUpload()) chunk->UploadVertices();
+        if (uploaded >= UPLOAD_BYTE_BUDGET) return;
+        if (!chunk->IsBorderChunk() && chunk->HasMeshToUpload() && chunk->UploadVertices())
+            uploaded += chunk->GetLastUploadBytes();
     }
 }
 
@@ -586,7 +595,7 @@ void ChunkManager::UpdateGlobalLighting() {
 // The chunks that left are written by the saver first; the loaded ones are
 // written here straight from their arrays, which nothing else touches now.
 void ChunkManager::WriteAllChunksToDisk() {
-    RetireIdleLeavingChunks();
+    RetireIdleLeavingChunks(leaving_.size());
     saver_->Flush();
     for (auto& [id, chunk] : chunks_) {
         if (BlocksToSave(chunk)) WriteChunkFile(chunk->GetFilePath(), chunk->GetBlocks());

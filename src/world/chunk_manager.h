@@ -161,7 +161,7 @@ private:
     void FilterQueue(const ChunkPatch& patch);
     void RemoveLeavingChunks(const ChunkPatch& patch);
     Chunk* ReviveOrCreate(glm::ivec3 coords, bool is_border_chunk);
-    void RetireIdleLeavingChunks();
+    void RetireIdleLeavingChunks(size_t limit);
     void DeleteChunk(Chunk* chunk);
     void ServeEntityLoads();
     void DispatchTurn();

@@ -3,7 +3,17 @@
 // job, never while running one.
 #include "chunk_worker_pool.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <utility>
+
+namespace {
+
+constexpr int WORKER_NICENESS = 5;
+
+}  // namespace
 
 unsigned ChunkWorkerPool::ThreadCountFor(unsigned hardware_concurrency) {
     return hardware_concurrency > 1 ? hardware_concurrency - 1 : 1;
@@ -35,6 +45,9 @@ void ChunkWorkerPool::SubmitJob(WorkerJob job) {
 }
 
 void ChunkWorkerPool::WorkerLoop() {
+    // Workers yield to the main thread when the cores are busy: a frame must
+    // never wait behind chunk work.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), WORKER_NICENESS);
     for (;;) {
         WorkerJob job;
         {

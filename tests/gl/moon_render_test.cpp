@@ -203,7 +203,8 @@ TEST_F(MoonFrame, UpdatesFollowThePlayerAndTheSun) {
     EXPECT_NE(moon.GetLightPhase(), phase_before);
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!chunks.IsIdle() && std::chrono::steady_clock::now() < give_up) moon.Update(1.0 / 60.0);
-    moon.Update(1.0 / 60.0);  // uploads what the last jobs finished
+    // Uploads what the last jobs finished, a byte budget's worth per frame.
+    for (int frame = 0; frame < 60 && chunks.GetChunk({3, 0, 0})->HasMeshToUpload(); ++frame) moon.Update(1.0 / 60.0);
     EXPECT_TRUE(chunks.IsIdle());
     EXPECT_EQ(chunks.GetChunk({3, 0, 0})->GetState(), ChunkState::RENDERABLE);
 }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "dropped_item.h"
 #include "moon.h"
 
 namespace {
@@ -184,13 +185,16 @@ void Astronaut::TestBlockedWalk(float delta_time) {
     action_ = Uniform(2, 3) == 2 ? ROTATE_LEFT : ROTATE_RIGHT;
 }
 
+DroppedItem* Astronaut::TakePendingDrop() {
+    if (!is_dead_ || dropped_disk_) return nullptr;
+    dropped_disk_ = true;
+    return MakeDrop(static_cast<ItemID>(static_cast<int>(ItemID::disk) + Uniform(0, DISK_KINDS - 1)), 1);
+}
+
 void Astronaut::DieStep(float delta_time) {
     walk_phase_ = 0.0f;
     FallOver(delta_time);
-    if (!dropped_disk_) {
-        DropItem(static_cast<ItemID>(static_cast<int>(ItemID::disk) + Uniform(0, DISK_KINDS - 1)), 1);
-        dropped_disk_ = true;
-    }
+    if (DroppedItem* drop = TakePendingDrop()) AddToWorld(drop);
     EndDeathAnimationWhenDue();
     StopHorizontally();
 }

@@ -46,6 +46,8 @@ public:
     void Render(const glm::mat4& view, const glm::mat4& projection) override;
 
     AstronautData GetAstronautData() const;
+    // A dead astronaut's data disk that has not come out yet (once only).
+    DroppedItem* TakePendingDrop();
     void NotifyOfAttacker(uint64_t attacker_id);
 
     // How far an idle astronaut looks for a creature to fight.

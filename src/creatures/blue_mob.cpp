@@ -5,6 +5,7 @@
 
 #include "constants.h"
 #include "coordinates.h"
+#include "dropped_item.h"
 #include "figure.h"
 #include "moon.h"
 #include "sound_system.h"
@@ -128,12 +129,16 @@ void BlueMob::FixedUpdate() {
     }
 }
 
+DroppedItem* BlueMob::TakePendingDrop() {
+    if (!is_dead_ || stolen_item_.IsEmpty()) return nullptr;
+    DroppedItem* drop = MakeDrop(stolen_item_.item, stolen_item_.amount);
+    stolen_item_ = ItemStack{};
+    return drop;
+}
+
 void BlueMob::DieStep() {
     StopHorizontally();
-    if (!stolen_item_.IsEmpty()) {
-        DropItem(stolen_item_.item, stolen_item_.amount);
-        stolen_item_ = ItemStack{};
-    }
+    if (DroppedItem* drop = TakePendingDrop()) AddToWorld(drop);
     if (death_animation_done_) return;
     roll_ = std::clamp(90.0f * static_cast<float>(time_since_death_), 0.0f, 90.0f);
     EndDeathAnimationWhenDue();

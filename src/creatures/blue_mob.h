@@ -49,6 +49,8 @@ public:
     void Render(const glm::mat4& view, const glm::mat4& projection) override;
 
     BlueMobData GetBlueMobData() const;
+    // A dead thief's loot that has not come out yet (once only).
+    DroppedItem* TakePendingDrop();
     void NotifyOfAttacker(uint64_t attacker_id);
 
     // How close the player must be for a walk to turn into a chase.

@@ -127,8 +127,6 @@ DroppedItem* Creature::MakeDrop(ItemID item, int32_t amount) const {
     return drop;
 }
 
-void Creature::DropItem(ItemID item, int32_t amount) const { AddToWorld(MakeDrop(item, amount)); }
-
 bool Creature::FireSlug(glm::vec3 target_position, float speed_low, float speed_high, int damage,
                         float reload_seconds) {
     const glm::vec3 d = target_position - position_;

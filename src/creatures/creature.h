@@ -78,8 +78,6 @@ protected:
     void StopHorizontally();
     // A stack thrown out of the creature's body with a small random fling.
     DroppedItem* MakeDrop(ItemID item, int32_t amount) const;
-    // The same, handed to the moon at once.
-    void DropItem(ItemID item, int32_t amount) const;
     // Shoots a slug along the heading, pitched at `target_position`, at a
     // speed drawn from [speed_low, speed_high); the next decision comes after
     // the reload time and up to 0.8 s more. A target at the creature's own

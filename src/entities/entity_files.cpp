@@ -14,7 +14,10 @@
 #include "dropped_item.h"
 #include "entity_manager.h"
 #include "file_io.h"
+#include "astronaut.h"
+#include "blue_mob.h"
 #include "brown_mob.h"
+#include "creature_kinds.h"
 #include "giraffe.h"
 #include "green_mob.h"
 #include "item.h"
@@ -219,6 +222,8 @@ Entity* BuildEntity(const EntityRecord& record) {
         case EntityType::GREEN_MOB: return new GreenMob(record.As<GreenMobData>());
         case EntityType::BROWN_MOB: return new BrownMob(record.As<BrownMobData>());
         case EntityType::GIRAFFE: return new Giraffe(record.As<GiraffeData>());
+        case EntityType::BLUE_MOB: return new BlueMob(record.As<BlueMobData>());
+        case EntityType::ASTRONAUT: return new Astronaut(record.As<AstronautData>());
         default: return nullptr;
     }
 }
@@ -243,14 +248,13 @@ bool AppendEntity(std::vector<uint8_t>& file, Entity& entity) {
         case EntityType::GIRAFFE:
             AppendData(file, EntityType::GIRAFFE, static_cast<Giraffe&>(entity).GetGiraffeData());
             return true;
+        case EntityType::BLUE_MOB:
+            AppendData(file, EntityType::BLUE_MOB, static_cast<BlueMob&>(entity).GetBlueMobData());
+            return true;
+        case EntityType::ASTRONAUT:
+            AppendData(file, EntityType::ASTRONAUT, static_cast<Astronaut&>(entity).GetAstronautData());
+            return true;
         default: return false;
-    }
-}
-
-Entity* TakePendingDrop(Entity& entity) {
-    switch (entity.GetType()) {
-        case EntityType::GREEN_MOB: return static_cast<GreenMob&>(entity).TakePendingDrop();
-        default: return nullptr;
     }
 }
 
@@ -323,6 +327,13 @@ Entity* BuildSpawned(const SpawnPlan& plan) {
         case EntityType::GREEN_MOB: return new GreenMob({0, plan.position, 0.0f, RNG().Range(18, 42), {}});
         case EntityType::BROWN_MOB: return new BrownMob({0, plan.position, 0.0f, 280, {}, 0, BrownMob::NONE, {}});
         case EntityType::GIRAFFE: return new Giraffe({0, plan.position, 0.0f, 100, {}});
+        case EntityType::ASTRONAUT: {
+            AstronautData data{};
+            data.position = plan.position;
+            data.health = 100;
+            data.action = Astronaut::NONE;
+            return new Astronaut(data);
+        }
         default: return nullptr;
     }
 }

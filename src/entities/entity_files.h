@@ -89,8 +89,6 @@ Entity* BuildEntity(const EntityRecord& record);
 // Appends an entity's current record; false (nothing appended) for kinds
 // that are never stored.
 bool AppendEntity(std::vector<uint8_t>& file, Entity& entity);
-// A dead creature's loot that has not come out yet, made now (at most once).
-Entity* TakePendingDrop(Entity& entity);
 
 // One creature of a chunk's natural population.
 struct SpawnPlan {

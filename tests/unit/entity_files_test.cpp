@@ -16,9 +16,13 @@
 #include "dropped_item.h"
 #include "entity_files.h"
 #include "entity_manager.h"
+#include "astronaut.h"
+#include "blue_mob.h"
 #include "brown_mob.h"
 #include "giraffe.h"
 #include "green_mob.h"
+#include "minilight.h"
+#include "slug.h"
 #include "storage.h"
 #include "stream_driver.h"
 
@@ -90,6 +94,24 @@ TEST(EntityRecordTable, RecordStructsMatchTheTable) {
         {EntityType::GIRAFFE, sizeof(GiraffeData),
          {offsetof(GiraffeData, id), offsetof(GiraffeData, position), offsetof(GiraffeData, yaw),
           offsetof(GiraffeData, health)}},
+        {EntityType::SLUG, sizeof(SlugData),
+         {offsetof(SlugData, id), offsetof(SlugData, initial_position), offsetof(SlugData, initial_velocity),
+          offsetof(SlugData, source_id), offsetof(SlugData, time_flying), offsetof(SlugData, time_stuck),
+          offsetof(SlugData, damage), offsetof(SlugData, is_flying)}},
+        {EntityType::MINILIGHT, sizeof(MinilightData),
+         {offsetof(MinilightData, id), offsetof(MinilightData, voxel), offsetof(MinilightData, normal)}},
+        {EntityType::DROPPED_ITEM, sizeof(DroppedItemData),
+         {offsetof(DroppedItemData, id), offsetof(DroppedItemData, position), offsetof(DroppedItemData, item),
+          offsetof(DroppedItemData, amount), offsetof(DroppedItemData, lifetime)}},
+        {EntityType::BLUE_MOB, sizeof(BlueMobData),
+         {offsetof(BlueMobData, id), offsetof(BlueMobData, position), offsetof(BlueMobData, stolen_item),
+          offsetof(BlueMobData, stolen_item) + offsetof(ItemStack, amount), offsetof(BlueMobData, yaw),
+          offsetof(BlueMobData, health), offsetof(BlueMobData, level)}},
+        {EntityType::ASTRONAUT, sizeof(AstronautData),
+         {offsetof(AstronautData, id), offsetof(AstronautData, position), offsetof(AstronautData, velocity),
+          offsetof(AstronautData, move_velocity), offsetof(AstronautData, target_entity_id),
+          offsetof(AstronautData, yaw), offsetof(AstronautData, health), offsetof(AstronautData, level),
+          offsetof(AstronautData, action), offsetof(AstronautData, friendly)}},
     };
     for (const Case& c : cases) {
         const RecordLayout* layout = RecordLayoutOf(static_cast<uint8_t>(c.type));
@@ -186,7 +208,7 @@ TEST(EntityFileCodec, EveryKindRoundTripsThroughItsClassWithZeroPadding) {
         EXPECT_EQ(stored, expected) << "the class keeps every stored field";
         delete entity;
     }
-    EXPECT_GE(kinds_built, 3);
+    EXPECT_GE(kinds_built, 8);
 }
 
 TEST(EntityFileCodec, ReaderChecksEveryKindsValues) {

@@ -682,7 +682,8 @@ int main(int argc, char** argv) {
         Canvas c(S, S);
         Paint(tile.art, c);
         if (!atlas::IsSeeThrough(tile.art)) ForceOpaque(c);
-        atlas_image.Blit(c, (tile.number % atlas::TILES_PER_SIDE) * S, (tile.number / atlas::TILES_PER_SIDE) * S);
+        atlas_image.Blit(c, (atlas::TileNumber(tile) % atlas::TILES_PER_SIDE) * S,
+                         (atlas::TileNumber(tile) / atlas::TILES_PER_SIDE) * S);
     }
     return art::SavePng(atlas_image, std::filesystem::path(argv[1]) / "texture_atlas.png") ? 0 : 1;
 }

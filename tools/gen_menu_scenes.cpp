@@ -25,6 +25,7 @@
 #include "chunk_generation.h"
 #include "constants.h"
 #include "coordinates.h"
+#include "sky_faces.h"
 
 namespace {
 
@@ -289,9 +290,8 @@ private:
 class SkyCube {
 public:
     explicit SkyCube(const std::filesystem::path& folder) {
-        const char* names[6] = {"skybox_right.png", "skybox_left.png", "skybox_top.png", "skybox_bottom.png", "skybox_front.png", "skybox_back.png"};
         for (int f = 0; f < 6; ++f) {
-            const std::filesystem::path path = folder / names[f];
+            const std::filesystem::path path = folder / SKY_FACE_FILES[f];
             uint8_t* data = stbi_load(path.c_str(), &size_, &size_, &channels_, 4);
             if (!data) {
                 std::fprintf(stderr, "cannot read %s\n", path.c_str());

@@ -11,6 +11,7 @@
 // nebula and planets are solid, empty space lets a little through.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "art_common.h"
+#include "../src/engine/sky_faces.h"
 
 #include <cstdio>
 #include <string>
@@ -25,14 +26,6 @@ using glm::vec3;
 constexpr int FACE_PIXELS = 1024;
 constexpr float PIXEL_ANGLE = 2.0f / FACE_PIXELS;  // angular size of a pixel at a face centre
 
-struct Face {
-    const char* file;
-    int target;  // 0..5: +x, -x, +y, -y, +z, -z
-};
-constexpr Face FACES[] = {
-    {"skybox_right.png", 0}, {"skybox_left.png", 1}, {"skybox_top.png", 2},
-    {"skybox_bottom.png", 3}, {"skybox_front.png", 4}, {"skybox_back.png", 5},
-};
 
 // The cube-map direction of texture coordinates (s, t) on a face, following
 // OpenGL's face table (sc, tc mapped from -1 to 1).
@@ -263,11 +256,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path folder = std::filesystem::path(argv[1]) / "skybox";
-    std::vector<art::Canvas> faces(std::size(FACES), art::Canvas(0, 0));
+    std::vector<art::Canvas> faces(SKY_FACE_FILES.size(), art::Canvas(0, 0));
     std::vector<std::thread> painters;
-    for (size_t i = 0; i < faces.size(); ++i) painters.emplace_back([&faces, i] { faces[i] = DrawFace(FACES[i].target); });
+    for (size_t i = 0; i < faces.size(); ++i) painters.emplace_back([&faces, i] { faces[i] = DrawFace(static_cast<int>(i)); });
     for (std::thread& painter : painters) painter.join();
     bool ok = true;
-    for (size_t i = 0; i < faces.size(); ++i) ok = art::SavePng(faces[i], folder / FACES[i].file) && ok;
+    for (size_t i = 0; i < faces.size(); ++i) ok = art::SavePng(faces[i], folder / SKY_FACE_FILES[i]) && ok;
     return ok ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 
 #include "image.h"
 #include "shader.h"
+#include "sky_faces.h"
 #include "storage.h"
 
 namespace {
@@ -26,11 +27,6 @@ constexpr std::array<float, 108> CUBE_POSITIONS = {
     -1, -1, -1, -1, -1, 1, 1, -1, -1, 1, -1, -1, -1, -1, 1, 1, -1, 1,
 };
 
-// In the order of the cube map's face targets: +x, -x, +y, -y, +z, -z.
-constexpr std::array<const char*, 6> FACE_FILES = {
-    "skybox_right.png", "skybox_left.png", "skybox_top.png",
-    "skybox_bottom.png", "skybox_front.png", "skybox_back.png",
-};
 
 }  // namespace
 
@@ -69,8 +65,8 @@ void Skybox::LoadFaces() {
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_CUBE_MAP, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    for (size_t i = 0; i < FACE_FILES.size(); ++i) {
-        const std::filesystem::path path = Storage::IMAGES / "skybox" / FACE_FILES[i];
+    for (size_t i = 0; i < SKY_FACE_FILES.size(); ++i) {
+        const std::filesystem::path path = Storage::IMAGES / "skybox" / SKY_FACE_FILES[i];
         const Image image = LoadImageRGBA(path);
         if (!image.loaded) {
             std::fputs(SkyFaceFailureMessage(path).c_str(), stdout);

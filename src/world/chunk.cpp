@@ -80,16 +80,17 @@ void Chunk::LoadBlocks() {
 
 void Chunk::CopySideSlice(int axis, int position, BlockID* blocks, uint8_t* light) const {
     std::shared_lock lock(data_mutex_);
+    constexpr size_t COLUMN = WORLD_HEIGHT_LIMIT;
     if (axis == 0) {
-        const size_t offset = static_cast<size_t>(position) * 4096;
-        std::memcpy(blocks, blocks_ + offset, 4096);
-        std::memcpy(light, lightmap_.Data() + offset, 4096);
+        const size_t offset = static_cast<size_t>(GetChunkIndex(position, 0, 0));
+        std::memcpy(blocks, blocks_ + offset, CHUNK_SIZE * COLUMN);
+        std::memcpy(light, lightmap_.Data() + offset, CHUNK_SIZE * COLUMN);
         return;
     }
     for (int x = 0; x < CHUNK_SIZE; ++x) {
-        const size_t offset = static_cast<size_t>(x) * 4096 + static_cast<size_t>(position) * 128;
-        std::memcpy(blocks + x * 128, blocks_ + offset, 128);
-        std::memcpy(light + x * 128, lightmap_.Data() + offset, 128);
+        const size_t offset = static_cast<size_t>(GetChunkIndex(x, 0, position));
+        std::memcpy(blocks + x * COLUMN, blocks_ + offset, COLUMN);
+        std::memcpy(light + x * COLUMN, lightmap_.Data() + offset, COLUMN);
     }
 }
 

@@ -37,6 +37,7 @@
 #include "block.h"
 #include "chunk_generation.h"
 #include "constants.h"
+#include "coordinates.h"
 
 class ChunkManager;
 class Chunk;
@@ -95,8 +96,8 @@ public:
     const uint8_t* Data() const { return levels_; }
 
 private:
-    static int Index(glm::ivec3 p) { return Index(p.x, p.y, p.z); }
-    static int Index(int x, int y, int z) { return x * 4096 + z * 128 + y; }
+    static int Index(glm::ivec3 p) { return GetChunkIndex(p.x, p.y, p.z); }
+    static int Index(int x, int y, int z) { return GetChunkIndex(x, y, z); }
 
     uint8_t* levels_;
 };
@@ -118,7 +119,7 @@ constexpr size_t MAX_QUADS_PER_DRAW = 16384;
 // The sky values vertex light depends on, read from the moon on the main thread.
 struct SunValues {
     glm::vec3 sunlight_direction{0.0f, -1.0f, 0.0f};
-    float skybox_angle_clamped = 0.5235988f;
+    float skybox_angle_clamped = LIGHT_PHASE_ANGLE;
 };
 
 // The sun terms of one mesh build or relight.

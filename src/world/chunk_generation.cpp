@@ -487,6 +487,3 @@ void GenerateChunk(BlockID* chunk, int chunk_x, int chunk_z, const TerrainSettin
     TerrainGenerator(chunk, chunk_x, chunk_z, settings).Run();
 }
 
-void GenerateChunk(BlockID* chunk, int chunk_x, int chunk_z, const MoonSettings& settings) {
-    GenerateChunk(chunk, chunk_x, chunk_z, TerrainSettings{settings.seed, settings.tree_cover, settings.terrain_roughness});
-}

@@ -17,5 +17,7 @@ struct TerrainSettings {
 
 // Writes all 131072 cells of `chunk`.
 void GenerateChunk(BlockID* chunk, int chunk_x, int chunk_z, const TerrainSettings& settings);
-// The same from a moon's settings (its seed, tree cover and terrain roughness).
-void GenerateChunk(BlockID* chunk, int chunk_x, int chunk_z, const MoonSettings& settings);
+// The part of a moon's settings its terrain depends on.
+inline TerrainSettings TerrainOf(const MoonSettings& settings) {
+    return {settings.seed, settings.tree_cover, settings.terrain_roughness};
+}

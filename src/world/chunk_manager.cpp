@@ -108,7 +108,7 @@ void ChunkManager::UploadAtlas() {
 
 void ChunkManager::Start(int moon_id, const MoonSettings& moon_settings, EntityManager* entities,
                          unsigned worker_count) {
-    SetWorld(moon_id, {moon_settings.seed, moon_settings.tree_cover, moon_settings.terrain_roughness});
+    SetWorld(moon_id, TerrainOf(moon_settings));
     std::error_code ec;
     std::filesystem::create_directories(ChunkFolder(), ec);
     const int widest = 2 * MAX_RENDER_DISTANCE + 3;

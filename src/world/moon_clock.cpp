@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "constants.h"
+
 namespace {
 
 constexpr double TWO_SKY_OMEGA = 2.0 * SKY_OMEGA;
@@ -46,7 +48,7 @@ int LightPhaseOfAngle(float sky_angle) {
     return static_cast<int>(whole_degrees / 30.0f);
 }
 
-float ClampedSkyAngle(int light_phase) { return static_cast<float>(light_phase) * 0.5235988f; }
+float ClampedSkyAngle(int light_phase) { return static_cast<float>(light_phase) * LIGHT_PHASE_ANGLE; }
 
 glm::vec3 SunlightDirection(float clamped_angle) {
     constexpr float PI = 3.1415927f;

@@ -12,6 +12,7 @@
 
 #include "../../tools/atlas_layout.h"
 #include "image.h"
+#include "sky_faces.h"
 #include "storage.h"
 #include "test_support.h"
 
@@ -54,7 +55,7 @@ TEST_F(ArtFiles, OnlySeeThroughTilesCarryAlpha) {
     ASSERT_TRUE(atlas.loaded);
     const int tile = atlas.width / atlas::TILES_PER_SIDE;
     std::array<bool, atlas::TILES_PER_SIDE * atlas::TILES_PER_SIDE> see_through{};
-    for (const atlas::Tile& t : atlas::TILES) see_through[t.number] = atlas::IsSeeThrough(t.art);
+    for (const atlas::Tile& t : atlas::TILES) see_through[atlas::TileNumber(t)] = atlas::IsSeeThrough(t.art);
 
     for (int n = 0; n < int(see_through.size()); ++n) {
         int translucent = 0;
@@ -68,14 +69,12 @@ TEST_F(ArtFiles, OnlySeeThroughTilesCarryAlpha) {
     }
 }
 
-const char* const SKY_FACES[] = {"skybox_right.png", "skybox_left.png", "skybox_top.png",
-                                 "skybox_bottom.png", "skybox_front.png", "skybox_back.png"};
 
 TEST_F(ArtFiles, SkyFacesAreEqualRgbaSquares) {
-    const Image first = LoadImageRGBA(Storage::IMAGES / "skybox" / SKY_FACES[0]);
+    const Image first = LoadImageRGBA(Storage::IMAGES / "skybox" / SKY_FACE_FILES[0]);
     ASSERT_TRUE(first.loaded);
     EXPECT_EQ(first.width, first.height);
-    for (const char* name : SKY_FACES) {
+    for (const char* name : SKY_FACE_FILES) {
         const fs::path path = Storage::IMAGES / "skybox" / name;
         const Image face = LoadImageRGBA(path);
         ASSERT_TRUE(face.loaded) << path;
@@ -116,7 +115,7 @@ struct SkyCube {
 TEST_F(ArtFiles, SkyFacesMeetWithoutSeams) {
     SkyCube cube;
     for (int i = 0; i < 6; ++i) {
-        cube.faces[i] = LoadImageRGBA(Storage::IMAGES / "skybox" / SKY_FACES[i]);
+        cube.faces[i] = LoadImageRGBA(Storage::IMAGES / "skybox" / SKY_FACE_FILES[i]);
         ASSERT_TRUE(cube.faces[i].loaded);
     }
     const double eps = 0.002;

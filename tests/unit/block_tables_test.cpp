@@ -1,10 +1,11 @@
 // Block kinds: atlas tiles, transmutations and the face-culling rule.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
+#include "../../tools/atlas_layout.h"
 #include "alchemy.h"
-#include "block.h"
 #include "block.h"
 #include "coordinates.h"
 
@@ -102,4 +103,18 @@ TEST(BlockTablesTest, BlockIsInChunkBounds) {
     EXPECT_FALSE(BlockIsInChunk(0, 128, 0));
     EXPECT_FALSE(BlockIsInChunk(0, 0, 32));
     EXPECT_FALSE(BlockIsInChunk(0, -1, 0));
+}
+
+// The atlas generator draws exactly the tiles the game's table shows: every
+// tile a block face uses has one picture, and no two pictures share a tile.
+TEST(AtlasTiles, GeneratorAndGameShareOneTable) {
+    std::map<int, int> pictures_per_tile;
+    for (const atlas::Tile& tile : atlas::TILES) ++pictures_per_tile[atlas::TileNumber(tile)];
+    for (const auto& [tile, count] : pictures_per_tile) EXPECT_EQ(count, 1) << "tile " << tile;
+    for (const auto& [block, faces] : AtlasTileMap()) {
+        for (int face = 0; face < 3; ++face) {
+            EXPECT_TRUE(pictures_per_tile.contains(static_cast<int>(faces[face])))
+                << "block " << int(block) << " face " << face << " has no picture";
+        }
+    }
 }

@@ -13,11 +13,6 @@ constexpr float STROLL_SPEED = 1.0f;
 constexpr float MIN_SHOT_SPEED = 20.0f;
 constexpr int DISK_KINDS = 19;
 
-Entity* FindEntity(uint64_t id) {
-    Moon* moon = Moon::GetCurrentMoon();
-    return moon ? moon->GetEntityManager().GetEntityByID(id) : nullptr;
-}
-
 bool IsFriendlyAstronaut(const Entity& entity) {
     return entity.GetType() == EntityType::ASTRONAUT && static_cast<const Astronaut&>(entity).IsFriendly();
 }

@@ -12,11 +12,6 @@ constexpr float TURN_DEGREES_PER_SECOND = 150.0f;
 constexpr float HOP_SPEED = 6.0f;
 constexpr float SHORT_HOP_SPEED = 0.6f;
 
-Entity* FindEntity(uint64_t id) {
-    Moon* moon = Moon::GetCurrentMoon();
-    return moon ? moon->GetEntityManager().GetEntityByID(id) : nullptr;
-}
-
 glm::vec3 ForwardOf(float yaw_degrees) { return HeadingForward(glm::radians(yaw_degrees)); }
 
 }  // namespace

@@ -77,6 +77,11 @@ void AddToWorld(Entity* entity) {
     }
 }
 
+Entity* FindEntity(uint64_t id) {
+    Moon* moon = Moon::GetCurrentMoon();
+    return moon ? moon->GetEntityManager().GetEntityByID(id) : nullptr;
+}
+
 Creature::Creature(EntityType type, uint64_t id, glm::vec3 position, glm::vec3 half_extents, int32_t health,
                    float yaw) {
     type_ = type;

@@ -43,6 +43,8 @@ class DroppedItem;
 // Hands a new entity to the current moon's entity manager; without a moon
 // there is no world to put it in and it is deleted.
 void AddToWorld(Entity* entity);
+// The entity with `id` in the current moon's world, or null.
+Entity* FindEntity(uint64_t id);
 
 class Creature : public Entity {
 public:

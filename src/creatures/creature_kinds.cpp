@@ -6,12 +6,14 @@
 #include "brown_mob.h"
 #include "dropped_item.h"
 #include "green_mob.h"
+#include "turret.h"
 
 void NotifyOfAttacker(Entity& target, uint64_t attacker_id) {
     switch (target.GetType()) {
         case EntityType::BROWN_MOB: static_cast<BrownMob&>(target).NotifyOfAttacker(attacker_id); break;
         case EntityType::BLUE_MOB: static_cast<BlueMob&>(target).NotifyOfAttacker(attacker_id); break;
         case EntityType::ASTRONAUT: static_cast<Astronaut&>(target).NotifyOfAttacker(attacker_id); break;
+        case EntityType::TURRET: static_cast<Turret&>(target).NotifyOfAttacker(attacker_id); break;
         default: break;
     }
 }

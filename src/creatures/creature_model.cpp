@@ -48,6 +48,14 @@ std::vector<float> CubeTemplateVertices(const BoxFaces& faces, bool leg) {
     return vertices;
 }
 
+std::vector<float> BandedCubeVertices() {
+    BoxFaces faces;
+    faces.fill({0.0f, 1.0f, 0.0f, 1.0f / 3.0f});
+    faces[0] = {0.0f, 1.0f, 2.0f / 3.0f, 1.0f};
+    faces[1] = {0.0f, 1.0f, 1.0f / 3.0f, 2.0f / 3.0f};
+    return CubeTemplateVertices(faces);
+}
+
 std::shared_ptr<CreatureModel> CreatureModel::Acquire(const std::string& skin_file,
                                                       const std::function<PartVertices()>& build_parts) {
     std::weak_ptr<CreatureModel>& slot = LiveModels()[skin_file];

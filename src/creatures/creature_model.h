@@ -36,6 +36,10 @@ constexpr int BOX_VERTEX_COUNT = 36;
 // The cube template: 36 counter-clockwise vertices over the corners -1..1;
 // a leg hangs below its origin (y from -2 to 0).
 std::vector<float> CubeTemplateVertices(const BoxFaces& faces, bool leg = false);
+// The single cube of the green mob and the turret: the front face on the top
+// third of the skin, the back on the middle third, the other four on the
+// bottom third.
+std::vector<float> BandedCubeVertices();
 
 class CreatureModel {
 public:

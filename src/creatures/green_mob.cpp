@@ -13,15 +13,7 @@ constexpr float TURN_DEGREES_PER_SECOND = 175.0f;
 constexpr float LONG_HOP_SPEED = 5.0f;
 constexpr float SHORT_HOP_SPEED = 0.5f;
 
-// Front face on the top third of the skin, back on the middle third, the
-// other four faces on the bottom third.
-CreatureModel::PartVertices GreenMobParts() {
-    BoxFaces faces;
-    faces.fill({0.0f, 1.0f, 0.0f, 1.0f / 3.0f});
-    faces[0] = {0.0f, 1.0f, 2.0f / 3.0f, 1.0f};
-    faces[1] = {0.0f, 1.0f, 1.0f / 3.0f, 2.0f / 3.0f};
-    return {CubeTemplateVertices(faces)};
-}
+CreatureModel::PartVertices GreenMobParts() { return {BandedCubeVertices()}; }
 
 }  // namespace
 

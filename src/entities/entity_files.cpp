@@ -25,6 +25,7 @@
 #include "rng.h"
 #include "slug.h"
 #include "storage.h"
+#include "turret.h"
 
 static_assert(std::endian::native == std::endian::little, "records are stored as little-endian memory images");
 
@@ -224,6 +225,7 @@ Entity* BuildEntity(const EntityRecord& record) {
         case EntityType::GIRAFFE: return new Giraffe(record.As<GiraffeData>());
         case EntityType::BLUE_MOB: return new BlueMob(record.As<BlueMobData>());
         case EntityType::ASTRONAUT: return new Astronaut(record.As<AstronautData>());
+        case EntityType::TURRET: return new Turret(record.As<TurretData>());
         default: return nullptr;
     }
 }
@@ -253,6 +255,9 @@ bool AppendEntity(std::vector<uint8_t>& file, Entity& entity) {
             return true;
         case EntityType::ASTRONAUT:
             AppendData(file, EntityType::ASTRONAUT, static_cast<Astronaut&>(entity).GetAstronautData());
+            return true;
+        case EntityType::TURRET:
+            AppendData(file, EntityType::TURRET, static_cast<Turret&>(entity).GetTurretData());
             return true;
         default: return false;
     }

@@ -12,6 +12,7 @@
 #include "player.h"
 #include "selection_block.h"
 #include "sound_system.h"
+#include "turret.h"
 
 namespace {
 
@@ -57,7 +58,6 @@ bool BreakSelectedBlock(SelectionBlock& selection, ChunkManager& chunks, EntityM
     const glm::ivec3 voxel = selection.GetPosition();
     const BlockID block = chunks.GetBlockAt(voxel);
     chunks.HandlePlayerModification(voxel, BlockID::air);
-    (void)entities;
     SoundSystem::PlayAt(SoundSystem::BLOCK_BREAK, glm::vec3(voxel), false);
     selection.SetMineProgress(0.0f);
     (void)block;
@@ -84,11 +84,15 @@ bool PlaceHeldItem(const SelectionBlock& selection, ChunkManager& chunks, Entity
     if (item == ItemID::none) return false;
     ItemStack& stack = inventory.inventory[0][inventory.selected_hotbar_slot];
     if (stack.amount <= 0) return false;
+    if (const int level = Turret::LevelOfItem(item); level >= 0) {
+        entities.AddEntity(new Turret(Turret::Placed(cell, level)));  // a turret stands in the cell, no block
+        if (!creative) SpendOne(stack);
+        return true;
+    }
     const BlockID block = ItemIDToBlockID(item);
     if (!ItemIsBlock(item) || block == BlockID::air) return false;
     if (!creative) SpendOne(stack);
     chunks.HandlePlayerModification(cell, block);
-    (void)entities;
     SoundSystem::PlayAt(SoundSystem::BLOCK_PLACE, glm::vec3(cell), false);
     return true;
 }

@@ -35,7 +35,8 @@ bool BreakSelectedBlock(SelectionBlock& selection, ChunkManager& chunks, EntityM
 bool CanPlaceAt(const ChunkManager& chunks, const Player& player, glm::ivec3 cell);
 
 // On a right click, puts the held item against the selected face: a block
-// (a minilight with its plate, a beacon with a friendly astronaut above).
+// (a minilight with its plate, a beacon with a friendly astronaut above), or
+// a turret standing in the cell.
 // Outside creative mode one item is spent. Returns whether anything was placed.
 bool PlaceHeldItem(const SelectionBlock& selection, ChunkManager& chunks, EntityManager& entities, Player& player,
                    bool creative);

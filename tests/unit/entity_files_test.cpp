@@ -23,6 +23,7 @@
 #include "green_mob.h"
 #include "minilight.h"
 #include "slug.h"
+#include "turret.h"
 #include "storage.h"
 #include "stream_driver.h"
 
@@ -112,6 +113,10 @@ TEST(EntityRecordTable, RecordStructsMatchTheTable) {
           offsetof(AstronautData, move_velocity), offsetof(AstronautData, target_entity_id),
           offsetof(AstronautData, yaw), offsetof(AstronautData, health), offsetof(AstronautData, level),
           offsetof(AstronautData, action), offsetof(AstronautData, friendly)}},
+        {EntityType::TURRET, sizeof(TurretData),
+         {offsetof(TurretData, id), offsetof(TurretData, position), offsetof(TurretData, yaw),
+          offsetof(TurretData, health), offsetof(TurretData, level), offsetof(TurretData, target_entity_id),
+          offsetof(TurretData, action)}},
     };
     for (const Case& c : cases) {
         const RecordLayout* layout = RecordLayoutOf(static_cast<uint8_t>(c.type));
@@ -208,7 +213,7 @@ TEST(EntityFileCodec, EveryKindRoundTripsThroughItsClassWithZeroPadding) {
         EXPECT_EQ(stored, expected) << "the class keeps every stored field";
         delete entity;
     }
-    EXPECT_GE(kinds_built, 8);
+    EXPECT_EQ(kinds_built, 9);
 }
 
 TEST(EntityFileCodec, ReaderChecksEveryKindsValues) {

@@ -1,4 +1,4 @@
-// Creatures: one frame of a mixed population of every kind, 200 creatures
+// Creatures: one frame of a mixed population of all six kinds, 200 creatures
 // standing 8 blocks around the player, for the update (every creature's
 // Update and one physics step) and for the drawing (main-thread time of the
 // draw calls, under Xvfb). Run with --benchmark_repetitions and read the
@@ -20,9 +20,12 @@
 #include "brown_mob.h"
 #include "coordinates.h"
 #include "giraffe.h"
+#include "green_mob.h"
 #include "moon.h"
 #include "shader.h"
+#include "options.h"
 #include "storage.h"
+#include "turret.h"
 
 namespace {
 
@@ -49,7 +52,7 @@ private:
 };
 
 Entity* MakeCreature(int index, glm::vec3 position) {
-    switch (index % 4) {
+    switch (index % 6) {
         case 0: {
             BrownMobData data{};
             data.position = position;
@@ -69,6 +72,8 @@ Entity* MakeCreature(int index, glm::vec3 position) {
             data.level = index % 3;
             return new BlueMob(data);
         }
+        case 4: return new GreenMob({0, position, 0.0f, 30, {}});
+        case 5: return new Turret(Turret::Placed(GetNearestVoxel(position), index % 5));
         default: {
             AstronautData data{};
             data.position = position;
@@ -86,6 +91,9 @@ struct CreatureScene {
     std::unique_ptr<Moon> moon;
 
     CreatureScene() {
+        Options options = OptionsManager::GetOptions();
+        options.render_distance = 8;  // the fog the creatures are drawn under
+        OptionsManager::SetOptions(options);
         MoonSettings settings;
         settings.is_creative = true;
         settings.wildlife_level = 0.0f;

@@ -134,7 +134,6 @@ public:
     BlockID* GetBlockMemory(uint64_t chunk_id);
     void ReuseBlockMemory(uint64_t chunk_id);
 
-    ChunkWorkerPool* GetWorkerPool() { return worker_pool_; }
     // Interior chunks whose first mesh is uploaded (the loading gate).
     int GetLoadedChunkCount() const;
     // True when no job is queued or running and no chunk waits to leave.

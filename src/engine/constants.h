@@ -14,6 +14,11 @@ constexpr float LIGHT_CYCLE_PERIOD = 450.0f;
 constexpr float LIGHT_CYCLE_OMEGA = 6.28318f / LIGHT_CYCLE_PERIOD;
 // The sky angle of one light phase: a twelfth of a turn, pi / 6.
 constexpr float LIGHT_PHASE_ANGLE = 0.5235988f;
+// The sun stands this far (5 degrees) ahead of the light phase's angle when
+// terrain and creatures are lit.
+constexpr float SUN_ANGLE_OFFSET = 0.08726646f;
+// A whole turn, 2 pi, in single precision.
+constexpr float TWO_PI = 6.2831855f;
 constexpr float FIXED_DELTA_TIME = 1.0f / 60.0f;
 // The longest frame time the world simulates at once: after a stall (a window
 // drag, a slow disk) the moon moves on by this much, not by seconds.

@@ -185,7 +185,7 @@ void EntityManager::ShadeMobsBySky() {
     // No sky without a moon; no shader to shade with before one is compiled
     // (a moon without a display).
     if (!Moon::GetCurrentMoon() || ShaderManager::MOB_SHADER.GetID() == 0) return;
-    const float lighting = std::clamp(std::sin(Moon::GetCurrentMoon()->GetSkyboxAngleClamped() + 0.08726646f), 0.8f, 1.0f);
+    const float lighting = std::clamp(std::sin(Moon::GetCurrentMoon()->GetSkyboxAngleClamped() + SUN_ANGLE_OFFSET), 0.8f, 1.0f);
     ShaderManager::MOB_SHADER.Use();
     ShaderManager::MOB_SHADER.SetFloat("u_lighting", lighting);
 }

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr float TAU = 6.2831855f;
 constexpr float BRANCH_TILT = 2.0943952f;
 
 using HeightMap = uint8_t[CHUNK_SIZE * CHUNK_SIZE];
@@ -209,7 +208,7 @@ private:
             const int x = rng_.Range(4, 27);
             const int z = rng_.Range(4, 27);
             const int y = rng_.Range(5, Height(x, z) + 5);
-            const float pitch = rng_.Range(0.0f, TAU);
+            const float pitch = rng_.Range(0.0f, TWO_PI);
             GenerateVein(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z), 0.5f, pitch, count,
                          VEIN_MATERIALS[index], 3);
         }
@@ -372,9 +371,9 @@ private:
             const int y = Height(x, z);
             if (!BlockIsInChunk(x, y, z) || At(x, y, z) != BlockID::topsoil) continue;
             const int num_branches = rng_.Range(2, 4);
-            float angle = rng_.Range(0.0f, TAU);
+            float angle = rng_.Range(0.0f, TWO_PI);
             for (int b = 0; b < num_branches; ++b) {
-                angle += TAU / static_cast<float>(num_branches);
+                angle += TWO_PI / static_cast<float>(num_branches);
                 (this->*branch)(angle, static_cast<float>(x), static_cast<float>(y + base_y_offset),
                                 static_cast<float>(z));
             }

@@ -295,7 +295,7 @@ void Chunk::BuildLightmapExternal() {
 SunTerms ComputeSunTerms(const SunValues& sun) {
     SunTerms terms;
     terms.sunlight_direction = sun.sunlight_direction;
-    terms.sin_world_time = std::sin(sun.skybox_angle_clamped + 0.08726646f);
+    terms.sin_world_time = std::sin(sun.skybox_angle_clamped + SUN_ANGLE_OFFSET);
     terms.ambient_light = terms.sin_world_time >= 0.0f ? 0.5f * terms.sin_world_time : -0.25f * terms.sin_world_time;
     terms.sunlight_factor = terms.ambient_light + 0.5f;
     return terms;

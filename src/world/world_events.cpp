@@ -14,7 +14,6 @@ namespace {
 
 constexpr int MIN_EVENT_GAP_SECONDS = 480;
 constexpr int MAX_EVENT_GAP_SECONDS = 720;
-constexpr float FULL_TURN = 6.2831855f;
 constexpr int MEMBER_SPREAD = 5;
 
 // The first air cell at or above y 65 of a column; above the world is air.
@@ -28,7 +27,7 @@ int FirstOpenCell(const BlockID* blocks, glm::ivec3 local) {
 
 void SpawnEventGroup(const EventSite& site, EntityType type, int level, int count, float distance) {
     if (count < 1 || site.living_creatures() > MAX_EVENT_CREATURES) return;
-    const float angle = Draw(0.0f, FULL_TURN);
+    const float angle = Draw(0.0f, TWO_PI);
     const int base_x = static_cast<int>(std::cos(angle) * 2.0f * distance + site.player_position.x);
     const int base_z = static_cast<int>(std::sin(angle) * 2.0f * distance + site.player_position.z);
     for (int i = 0; i < count; ++i) {

@@ -8,9 +8,11 @@
 #include <limits>
 
 #include "constants.h"
+#include "dropped_item.h"
 #include "input.h"
 #include "moon.h"
 #include "rng.h"
+#include "slug.h"
 #include "sound_system.h"
 
 namespace {
@@ -28,6 +30,9 @@ constexpr float JETPACK_START_DELAY = 0.5f;   // Space held this long before lif
 constexpr float JETPACK_DRAIN_INTERVAL = 0.055f;
 constexpr float JETPACK_REFILL_INTERVAL = 1.0f;
 constexpr float HEALTH_REGEN_INTERVAL = 5.0f;
+constexpr float DROP_THROW_SPEED = 4.0f;
+constexpr float PISTOL_CHARGE_SPEED = 10.0f;  // slug speed gained per second of charge
+constexpr float PISTOL_MAX_SPEED = 40.0f;
 constexpr int MEDKIT_HEAL = 25;
 constexpr int MEDKIT_BONUS_MAX = 9;
 
@@ -38,6 +43,20 @@ constexpr int RIGHT_BUTTON = GLFW_MOUSE_BUTTON_RIGHT;
 bool IsPunching(ItemID selected) {
     const bool left_swing = Input::IsMouseButtonHeld(LEFT_BUTTON) && !ItemIsDrill(selected) && !ItemIsPistol(selected);
     return left_swing || (Input::IsMouseButtonHeld(RIGHT_BUTTON) && ItemIsBlock(selected));
+}
+
+int PistolDamage(ItemID pistol) {
+    switch (pistol) {
+        case ItemID::slug_pistol_t3: return 52;
+        case ItemID::slug_pistol_t2: return 36;
+        default: return 20;
+    }
+}
+
+// The moon's entity manager, when there is a moon to throw things into.
+EntityManager* WorldEntities() {
+    Moon* moon = Moon::GetCurrentMoon();
+    return moon != nullptr ? &moon->GetEntityManager() : nullptr;
 }
 
 int PistolTierFactor(ItemID pistol) {
@@ -231,6 +250,7 @@ void Player::Update(float dt) {
         UpdatePunch(selected, dt);
         UpdateDrill(selected, dt);
         UpdatePistol(selected, dt);
+        if (Input::IsKeyPressed(GLFW_KEY_Q)) DropOneSelectedItem();
     }
     if (!is_dead_) Regenerate(dt);
     UpdateJetpackEnergy(dt);
@@ -332,9 +352,39 @@ void Player::UpdatePistol(ItemID selected, float dt) {
         const float u = std::min(10.0f * time_charging_gun_, 40.0f) * 0.5f + 1.0f;
         pose_.pistol_slide_disp = 0.4f * (1.0f - 1.0f / std::sqrt(u));
     } else if (time_charging_gun_ != 0.0f) {
+        FireSlug(selected);
         time_charging_gun_ = 0.0f;
         pose_.pistol_base_disp = pose_.pistol_slide_disp = 0.0f;
     }
+}
+
+// The longer the charge, the faster the slug: full speed (41) after 4 s of
+// a tier-1 charge.
+void Player::FireSlug(ItemID pistol) {
+    EntityManager* entities = WorldEntities();
+    if (entities == nullptr) return;
+    const float speed = std::min(PISTOL_CHARGE_SPEED * time_charging_gun_, PISTOL_MAX_SPEED) + 1.0f;
+    SlugData slug;
+    slug.initial_position = camera_.position + camera_.forward;
+    slug.initial_velocity = camera_.forward * speed;
+    slug.source_id = id_;
+    slug.damage = PistolDamage(pistol);
+    entities->AddEntity(new Slug(slug));
+    SoundSystem::Play(SoundSystem::LASER, false);
+}
+
+// Q throws one item of the selected stack forward; in creative mode the
+// stack stays as it is.
+void Player::DropOneSelectedItem() {
+    EntityManager* entities = WorldEntities();
+    const ItemID item = inventory_.GetSelectedItem();
+    if (entities == nullptr || item == ItemID::none) return;
+    ItemStack& stack = inventory_.inventory[0][inventory_.selected_hotbar_slot];
+    if (stack.amount <= 0) return;
+    auto* thrown = new DroppedItem({0, camera_.position + camera_.forward, item, 1, 0.0f});
+    thrown->SetVelocity(camera_.forward * DROP_THROW_SPEED);
+    entities->AddEntity(thrown);
+    if (!inventory_.IsCreative() && --stack.amount <= 0) stack = ItemStack{};
 }
 
 void Player::Regenerate(float dt) {

@@ -110,6 +110,8 @@ private:
     void UpdatePunch(ItemID selected, float dt);
     void UpdateDrill(ItemID selected, float dt);
     void UpdatePistol(ItemID selected, float dt);
+    void FireSlug(ItemID pistol);
+    void DropOneSelectedItem();
     void Regenerate(float dt);
     void UpdateJetpackEnergy(float dt);
     void MoveCamera(float dt);

@@ -5,11 +5,15 @@
 
 #include <GLFW/glfw3.h>
 
+#include "astronaut.h"
 #include "chunk_manager.h"
 #include "coordinates.h"
+#include "dropped_item.h"
 #include "entity_manager.h"
 #include "input.h"
+#include "minilight.h"
 #include "player.h"
+#include "rng.h"
 #include "selection_block.h"
 #include "sound_system.h"
 #include "turret.h"
@@ -18,6 +22,7 @@ namespace {
 
 constexpr int MINE_BUTTON = GLFW_MOUSE_BUTTON_LEFT;
 constexpr int PLACE_BUTTON = GLFW_MOUSE_BUTTON_RIGHT;
+constexpr float BEACON_ASTRONAUT_HEIGHT = 20.0f;
 constexpr int HIGHEST_TARGET_FOR_PLACING = WORLD_HEIGHT_LIMIT - 2;  // the cell above stays in the world
 
 bool TouchesPlayerBox(const Player& player, glm::ivec3 cell) {
@@ -29,6 +34,18 @@ bool TouchesPlayerBox(const Player& player, glm::ivec3 cell) {
 // Takes one item from the stack; the slot is emptied at 0.
 void SpendOne(ItemStack& stack) {
     if (--stack.amount <= 0) stack = ItemStack{};
+}
+
+// A beacon calls a friendly astronaut of a random level down from 20 blocks above.
+void SummonFriendlyAstronaut(EntityManager& entities, glm::ivec3 beacon) {
+    AstronautData data{};
+    data.position = glm::vec3(beacon) + glm::vec3(0.0f, BEACON_ASTRONAUT_HEIGHT, 0.0f);
+    data.health = 100;
+    data.level = RNG().Range(0, 4);
+    data.action = Astronaut::NONE;
+    data.friendly = true;
+    entities.AddEntity(new Astronaut(data));
+    SoundSystem::Play(SoundSystem::MEDKIT, false);
 }
 
 }  // namespace
@@ -58,9 +75,11 @@ bool BreakSelectedBlock(SelectionBlock& selection, ChunkManager& chunks, EntityM
     const glm::ivec3 voxel = selection.GetPosition();
     const BlockID block = chunks.GetBlockAt(voxel);
     chunks.HandlePlayerModification(voxel, BlockID::air);
+    if (block == BlockID::minilight) entities.DestroyMinilightAt(voxel);
+    const ItemID drop = BrokenBlockDrop(block);
+    if (drop != ItemID::none) entities.AddEntity(NewThrownStack(glm::vec3(voxel), drop, 1));
     SoundSystem::PlayAt(SoundSystem::BLOCK_BREAK, glm::vec3(voxel), false);
     selection.SetMineProgress(0.0f);
-    (void)block;
     return true;
 }
 
@@ -93,6 +112,9 @@ bool PlaceHeldItem(const SelectionBlock& selection, ChunkManager& chunks, Entity
     if (!ItemIsBlock(item) || block == BlockID::air) return false;
     if (!creative) SpendOne(stack);
     chunks.HandlePlayerModification(cell, block);
+    if (block == BlockID::minilight)
+        entities.AddEntity(new Minilight({0, cell, glm::vec3(cell - selection.GetPosition())}));
+    if (block == BlockID::beacon) SummonFriendlyAstronaut(entities, cell);
     SoundSystem::PlayAt(SoundSystem::BLOCK_PLACE, glm::vec3(cell), false);
     return true;
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "dropped_item.h"
+#include "minilight.h"
 #include "mining.h"
 #include "player_rig.h"
 #include "selection_block.h"
@@ -157,11 +159,35 @@ TEST_F(Hands, NoMiningWithAPistolWithoutControlOrDead) {
     EXPECT_EQ(selection.GetMineProgress(), 0.0f) << "the dead do not mine";
 }
 
-TEST(MiningDrops, BlocksDropThemselvesWithTheTwoExceptions) {
-    EXPECT_EQ(BrokenBlockDrop(BlockID::topsoil), ItemID::dirt);
-    EXPECT_EQ(BrokenBlockDrop(BlockID::beacon), ItemID::none);
-    EXPECT_EQ(BrokenBlockDrop(BlockID::minilight), ItemID::minilight);
-    EXPECT_EQ(BrokenBlockDrop(BlockID::granite), ItemID::granite);
+// What breaking leaves: the mined item thrown from the block, nothing for a
+// beacon, and a minilight's plate goes with its block.
+TEST_F(Hands, BreakingThrowsTheDropAndTakesAMinilightsPlate) {
+    struct Case {
+        BlockID block;
+        ItemID drop;
+    };
+    const Case cases[] = {{BlockID::topsoil, ItemID::dirt}, {BlockID::granite, ItemID::granite},
+                          {BlockID::beacon, ItemID::none}, {BlockID::minilight, ItemID::minilight}};
+    rig.Hold({ItemID::drill_t3, 1});
+    for (const Case& c : cases) {
+        const glm::ivec3 target = CastSelectionRay(rig.chunks, rig.player->GetCamera().position,
+                                                   rig.player->GetCamera().forward).voxel;
+        rig.SetBlock(target, c.block);
+        if (c.block == BlockID::minilight) rig.entities.AddEntity(new Minilight({0, target, {0, 1, 0}}));
+        ASSERT_EQ(rig.Spawned<Minilight>(EntityType::MINILIGHT).size(), c.block == BlockID::minilight ? 1u : 0u);
+        ASSERT_GT(FramesToBreak(), 0);
+        const std::vector<DroppedItem*> drops = rig.Spawned<DroppedItem>(EntityType::DROPPED_ITEM);
+        ASSERT_EQ(drops.size(), c.drop == ItemID::none ? 0u : 1u) << ItemValue(c.drop);
+        if (!drops.empty()) {
+            const DroppedItemData data = drops[0]->GetDroppedItemData();
+            EXPECT_EQ(data.item, c.drop);
+            EXPECT_EQ(data.amount, 1);
+            EXPECT_LE(glm::length(data.position - glm::vec3(target)), 0.1f);
+            drops[0]->SetIsDead(true);
+        }
+        EXPECT_TRUE(rig.Spawned<Minilight>(EntityType::MINILIGHT).empty());
+        rig.SetBlock(target, BlockID::rock);
+    }
 }
 
 TEST_F(Hands, PlacingAgainstAFaceSpendsOneBlock) {

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "dropped_item.h"
 #include "player_rig.h"
+#include "slug.h"
 
 namespace {
 
@@ -178,6 +180,70 @@ TEST(PlayerItems, MedkitHealsAndTakesOneMedkit) {
         const ItemStack& slot = rig.player->GetInventory().inventory[0][0];
         EXPECT_EQ(slot.amount, c.stack_after);
         EXPECT_EQ(slot.item, c.stack_after == 0 ? ItemID::none : ItemID::medkit);
+    }
+}
+
+TEST(PlayerItems, QThrowsOneItemForward) {
+    struct Case {
+        bool creative;
+        ItemStack held, left;
+        bool thrown;
+    };
+    const Case cases[] = {
+        {false, {ItemID::rock, 3}, {ItemID::rock, 2}, true},
+        {false, {ItemID::rock, 1}, {}, true},
+        {true, {ItemID::rock, 1}, {ItemID::rock, 1}, true},
+        {false, {}, {}, false},
+    };
+    for (const Case& c : cases) {
+        PlayerRig rig(BlockID::rock, c.creative);
+        rig.player->SetInventory(Inventory(c.creative));
+        rig.Hold(c.held);
+        rig.Press(GLFW_KEY_Q);
+        rig.Frame();
+        EXPECT_EQ(rig.player->GetInventory().inventory[0][0], c.left);
+        const std::vector<DroppedItem*> thrown = rig.Spawned<DroppedItem>(EntityType::DROPPED_ITEM);
+        ASSERT_EQ(thrown.size(), c.thrown ? 1u : 0u);
+        if (!c.thrown) continue;
+        const Camera& camera = rig.player->GetCamera();
+        EXPECT_EQ(thrown[0]->GetDroppedItemData().item, c.held.item);
+        EXPECT_EQ(thrown[0]->GetDroppedItemData().amount, 1);
+        EXPECT_LT(glm::length(thrown[0]->GetDroppedItemData().position - (camera.position + camera.forward)), 1e-4f);
+        EXPECT_LT(glm::length(thrown[0]->GetVelocity() - camera.forward * 4.0f), 1e-4f);
+    }
+}
+
+// A charge fires on release: faster the longer it charged, sooner at
+// full speed the higher the tier.
+TEST(PlayerItems, PistolChargeSetsTheSlugsSpeedAndDamage) {
+    struct Case {
+        ItemID pistol;
+        int frames_held;
+        float speed;
+        int damage;
+    };
+    const Case cases[] = {
+        {ItemID::slug_pistol_t1, 1, 1.0f + 10.0f / 60.0f, 20},
+        {ItemID::slug_pistol_t1, 120, 21.0f, 20},
+        {ItemID::slug_pistol_t2, 120, 41.0f, 36},
+        {ItemID::slug_pistol_t3, 60, 41.0f, 52},
+    };
+    for (const Case& c : cases) {
+        PlayerRig rig;
+        rig.Hold({c.pistol, 1});
+        rig.PressButton(GLFW_MOUSE_BUTTON_LEFT);
+        rig.Frames(c.frames_held);
+        EXPECT_TRUE(rig.Spawned<Slug>(EntityType::SLUG).empty()) << "nothing flies while charging";
+        rig.ReleaseButton(GLFW_MOUSE_BUTTON_LEFT);
+        rig.Frame();
+        const std::vector<Slug*> slugs = rig.Spawned<Slug>(EntityType::SLUG);
+        ASSERT_EQ(slugs.size(), 1u);
+        const SlugData data = slugs[0]->GetSlugData();
+        EXPECT_NEAR(glm::length(slugs[0]->GetVelocity()), c.speed, 0.02f) << ItemValue(c.pistol);
+        EXPECT_EQ(data.damage, c.damage);
+        EXPECT_EQ(data.source_id, rig.player->GetID());
+        rig.Frames(3);
+        EXPECT_EQ(rig.Spawned<Slug>(EntityType::SLUG).size(), 1u) << "one release, one slug";
     }
 }
 

@@ -1,5 +1,5 @@
-// player_rig.h: a player standing on a flat rock floor of nine chunks run
-// by hand (no workers, no display), driven the way the frame drives it: the
+// player_rig.h: the player of a moon (no display) standing on a flat rock
+// floor of nine chunks made by hand, driven the way the frame drives it: the
 // real Input state filled by window events, then the moon's order of
 // housekeeping, physics steps and the frame update. Input is a set of
 // statics, so the rig releases every key and button it knows on both ends.
@@ -7,6 +7,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "coordinates.h"
 #include "entity_manager.h"
 #include "input.h"
+#include "moon.h"
 #include "player.h"
 #include "test_support.h"
 
@@ -26,15 +28,14 @@ public:
     static constexpr int FLOOR_TOP = 60;  // the highest rock layer
     static constexpr float STANDING_Y = FLOOR_TOP + 0.5f + PLAYER_BOX_EXTENTS.y;
 
-    explicit PlayerRig(BlockID floor = BlockID::rock) {
-        root_.InitStorage();
-        chunks.SetWorld(0, {1, 0.5f, 0.5f});
+    explicit PlayerRig(BlockID floor = BlockID::rock, bool creative = false)
+        : moon_(MakeMoon(root_, creative)),
+          chunks(moon_->GetChunkManager()),
+          entities(moon_->GetEntityManager()),
+          player(moon_->GetPlayer()) {
         for (int cx = -1; cx <= 1; ++cx)
             for (int cz = -1; cz <= 1; ++cz) MakeFloorChunk(cx, cz, floor);
-        entities.SetChunkManager(&chunks);
-        player = new Player();
         player->PlaceAt({16.0f, STANDING_Y, 16.0f});
-        entities.AddEntity(player);
         entities.SelfUpdate();
         ReleaseEverything();
         Frames(10);  // settle on the floor
@@ -92,9 +93,33 @@ public:
         inventory.selected_hotbar_slot = 0;
     }
 
-    ChunkManager chunks;
-    EntityManager entities;
-    Player* player = nullptr;  // owned by `entities`
+    // The live entities of one kind, those still queued registered first.
+    template <typename T>
+    std::vector<T*> Spawned(EntityType type) {
+        entities.SelfUpdate();
+        std::vector<T*> found;
+        for (uint64_t id = 1; id <= entities.GetEntityCount(); ++id) {
+            Entity* e = entities.GetEntityByID(id);
+            if (e != nullptr && e->GetType() == type && !e->IsDead()) found.push_back(static_cast<T*>(e));
+        }
+        return found;
+    }
+
+private:
+    static std::unique_ptr<Moon> MakeMoon(TempDataRoot& root, bool creative) {
+        root.InitStorage();
+        MoonSettings settings;
+        settings.is_creative = creative;
+        settings.wildlife_level = 0.0f;
+        return std::make_unique<Moon>(0, settings);
+    }
+
+    std::unique_ptr<Moon> moon_;
+
+public:
+    ChunkManager& chunks;
+    EntityManager& entities;
+    Player* player;  // owned by the moon's entities
 
 private:
     struct Event {

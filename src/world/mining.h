@@ -17,13 +17,17 @@ class EntityManager;
 class Player;
 class SelectionBlock;
 
+// The item a broken block leaves (none when it leaves nothing): topsoil
+// gives dirt, a beacon nothing, every other block itself. Craters follow it.
+ItemID BrokenBlockDrop(BlockID block);
+
 // Casts the ray from the player's eye and raises the mining progress while
 // the left button is held (not with a slug pistol, not in layer 0); it
 // falls back to 0 otherwise.
 void UpdateSelection(SelectionBlock& selection, const ChunkManager& chunks, const Player& player, float delta_time);
 
 // Breaks the selected block once its progress has reached 1: air is
-// written, the drop thrown (MinedItem), a minilight's plate removed,
+// written, the drop thrown (BrokenBlockDrop), a minilight's plate removed,
 // BLOCK_BREAK played. Returns whether it broke.
 bool BreakSelectedBlock(SelectionBlock& selection, ChunkManager& chunks, EntityManager& entities);
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Entity files of a moon slot, for the end-to-end tests.
 
+  entity_records.py moon FILE     writes a creative moon's "moon.dat" whose entity
+                                  counter lies past the ids written below
   entity_records.py write FILE    writes one record of each of the nine kinds
   entity_records.py dump FOLDER   prints every record of every file, one a line:
                                   file, tag, id and the fields that a short
@@ -68,6 +70,14 @@ def write(path):
     open(path, "wb").write(bytes(out))
 
 
+def moon(path):
+    fog = struct.pack("<4f", 0.5, 0.6, 0.9, 1.0)
+    rest = struct.pack("<QQdffffBB6x", 20261214, 10000, 42.0, 0.0, 0.5, 0.5, 0.0, 1, 0)
+    assert len(fog + rest) == 64
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    open(path, "wb").write(fog + rest)
+
+
 def dump(folder):
     lines = []
     for name in sorted(os.listdir(folder)):
@@ -100,7 +110,9 @@ def check(before_path, after_path):
 
 
 if __name__ == "__main__":
-    if sys.argv[1] == "write":
+    if sys.argv[1] == "moon":
+        moon(sys.argv[2])
+    elif sys.argv[1] == "write":
         write(sys.argv[2])
     elif sys.argv[1] == "dump":
         dump(sys.argv[2])

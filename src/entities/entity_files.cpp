@@ -327,21 +327,7 @@ std::vector<SpawnPlan> PlanNaturalSpawns(uint64_t seed, int cx, int cz, float wi
     return plans;
 }
 
-Entity* BuildSpawned(const SpawnPlan& plan) {
-    switch (plan.type) {
-        case EntityType::GREEN_MOB: return new GreenMob({0, plan.position, 0.0f, RNG().Range(18, 42), {}});
-        case EntityType::BROWN_MOB: return new BrownMob({0, plan.position, 0.0f, 280, {}, 0, BrownMob::NONE, {}});
-        case EntityType::GIRAFFE: return new Giraffe({0, plan.position, 0.0f, 100, {}});
-        case EntityType::ASTRONAUT: {
-            AstronautData data{};
-            data.position = plan.position;
-            data.health = 100;
-            data.action = Astronaut::NONE;
-            return new Astronaut(data);
-        }
-        default: return nullptr;
-    }
-}
+Entity* BuildSpawned(const SpawnPlan& plan) { return NewCreature(plan.type, plan.position, 0); }
 
 // ---- EntityManager: loads and stores per chunk ----------------------------
 

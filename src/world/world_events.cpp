@@ -3,11 +3,9 @@
 
 #include <cmath>
 
-#include "astronaut.h"
-#include "blue_mob.h"
-#include "brown_mob.h"
 #include "constants.h"
 #include "coordinates.h"
+#include "creature_kinds.h"
 #include "draws.h"
 
 namespace {
@@ -42,31 +40,8 @@ void SpawnEventGroup(const EventSite& site, EntityType type, int level, int coun
 }
 
 Entity* MakeEventCreature(EntityType type, int level, glm::vec3 ground) {
-    switch (type) {
-        case EntityType::BROWN_MOB: {
-            BrownMobData data{};
-            data.position = ground;
-            data.health = 280;
-            data.action = BrownMob::NONE;
-            return new BrownMob(data);
-        }
-        case EntityType::BLUE_MOB: {
-            BlueMobData data{};
-            data.position = ground + glm::vec3(0.0f, 2.0f, 0.0f);
-            data.health = 30;
-            data.level = level;
-            return new BlueMob(data);
-        }
-        case EntityType::ASTRONAUT: {
-            AstronautData data{};
-            data.position = ground + glm::vec3(0.0f, 2.0f, 0.0f);
-            data.health = 100;
-            data.level = level;
-            data.action = Astronaut::NONE;
-            return new Astronaut(data);
-        }
-        default: return nullptr;
-    }
+    const bool raised = type == EntityType::ASTRONAUT || type == EntityType::BLUE_MOB;
+    return NewCreature(type, ground + glm::vec3(0.0f, raised ? 2.0f : 0.0f, 0.0f), level);
 }
 
 void RunWorldEvent(const EventSite& site) {

@@ -1,6 +1,8 @@
 // The astronaut: how far it looks for a fight and whom it picks, the attack's
 // distances, shot speed, damage and reload, the friendly and hostile
 // switches, the blocked walk, and the one disk it drops.
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "astronaut.h"
@@ -217,4 +219,17 @@ TEST(Astronaut, RecordRoundTrip) {
     EXPECT_EQ(offsetof(AstronautData, target_entity_id), 48u);
     EXPECT_EQ(offsetof(AstronautData, action), 68u);
     EXPECT_EQ(offsetof(AstronautData, friendly), 69u);
+}
+
+TEST(Astronaut, ADiskStillOwedWhenStoredComesOutOnce) {
+    CreatureWorld world;
+    Astronaut* spacer = world.Add(new Astronaut(SpacerRecord({4.0f, 70.0f, 4.0f})));
+    EXPECT_EQ(spacer->TakePendingDrop(), nullptr) << "alive: nothing owed";
+    spacer->Damage(1000);
+    std::unique_ptr<DroppedItem> disk(spacer->TakePendingDrop());
+    ASSERT_NE(disk, nullptr);
+    EXPECT_TRUE(ItemIsDisk(disk->GetItem()));
+    EXPECT_EQ(spacer->TakePendingDrop(), nullptr);
+    spacer->Update(0.1f);
+    EXPECT_EQ(world.entities().GetQueuedTotal(), 0u) << "no second disk when it falls";
 }

@@ -1,6 +1,8 @@
 // The blue mob: its chase reach per level, the theft of one hotbar stack, the
 // teleport's height and range onto loaded ground, the message only for a real
 // theft, and the stolen stack dropped once at death.
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "blue_mob.h"
@@ -165,4 +167,18 @@ TEST(BlueMob, RecordRoundTrip) {
     EXPECT_EQ(back.level, 3);
     EXPECT_EQ(offsetof(BlueMobData, stolen_item), 20u);
     EXPECT_EQ(offsetof(BlueMobData, yaw), 28u);
+}
+
+TEST(BlueMob, LootStillOwedWhenStoredComesOutOnce) {
+    CreatureWorld world;
+    BlueMob* mob = world.Add(new BlueMob(ThiefRecord({0.0f, 70.0f, 9.0f}, 0, {ItemID::gold, 5})));
+    EXPECT_EQ(mob->TakePendingDrop(), nullptr) << "alive: it keeps what it stole";
+    mob->Damage(100);
+    std::unique_ptr<DroppedItem> loot(mob->TakePendingDrop());
+    ASSERT_NE(loot, nullptr);
+    EXPECT_EQ(loot->GetItem(), ItemID::gold);
+    EXPECT_EQ(loot->GetAmount(), 5);
+    EXPECT_EQ(mob->GetBlueMobData().stolen_item, ItemStack{}) << "the stored record no longer carries it";
+    mob->FixedUpdate();
+    EXPECT_EQ(world.entities().GetQueuedTotal(), 0u);
 }

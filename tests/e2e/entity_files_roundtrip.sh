@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A moon slot whose entity file holds one record of each kind that roams
+# A moon slot whose entity file holds one record of each of the nine kinds
 # is entered from the main menu and left at once with Save & Quit: every
 # record is written back exactly once, with the same id, kind and the fields
 # a short visit cannot change, wherever its entity now stands.
@@ -26,7 +26,7 @@ slot="$game_data/Dustreach/moons/moon0"
 python3 "$records" moon "$slot/moon.dat"
 python3 "$records" write "$slot/entities/0.dat"
 python3 "$records" dump "$slot/entities" >"$game_data/before.txt"
-[ "$(wc -l <"$game_data/before.txt")" -eq 8 ] || fail "the records were not written"
+[ "$(wc -l <"$game_data/before.txt")" -eq 9 ] || fail "the records were not written"
 before="$(saved_stamp)"
 
 start_game "$1"

@@ -65,6 +65,7 @@ def write(path):
     out += bytes([6]) + struct.pack(LAYOUTS[6][0], 9006, x, y, 28.5, 52, 2, 0.0, 30, 1)
     out += bytes([7]) + struct.pack(LAYOUTS[7][0], 9007, x, y, 20.5, 1.0, 77)
     out += bytes([8]) + struct.pack(LAYOUTS[8][0], 9008, 2.5, y, 2.5, 0, 0, 0, 0, 0, 0, 0, 0.0, 64, 2, 0, True)
+    out += bytes([9]) + struct.pack(LAYOUTS[9][0], 9009, x, y, 16.5, 90.0, 45, 1, 0, 0)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     open(path, "wb").write(bytes(out))
 

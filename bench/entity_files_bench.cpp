@@ -1,12 +1,14 @@
-// Entity files: reading one chunk's file back into entities, and storing a
-// chunk's entities into a new file (through the temporary file and rename
-// every save takes), for a busy chunk of 24 entities of every stored kind.
+// Entity files: reading one chunk's file back into entities, storing a
+// chunk's entities (the main thread's encoding and hand-over) and the
+// background writer's disk write, for a busy chunk of 24 entities of every
+// stored kind.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
 #include "bench_support.h"
+#include "entity_file_writer.h"
 #include "entity_files.h"
 #include "file_io.h"
 
@@ -60,18 +62,32 @@ void BM_EntityFileRead(benchmark::State& state) {
 }
 BENCHMARK(BM_EntityFileRead)->Unit(benchmark::kMicrosecond);
 
-void BM_EntityFileWrite(benchmark::State& state) {
+// The main thread's part of storing a chunk: encoding its entities and
+// handing the file to the background writer.
+void BM_EntityFileStore(benchmark::State& state) {
     InitBenchStorage();
     const std::filesystem::path path = Storage::USER_DATA / "bench_entities_out.dat";
     std::vector<Entity*> entities;
     for (const EntityRecord& record : ParseEntityFile(BusyChunkFile()).records) entities.push_back(BuildEntity(record));
+    EntityFileWriter writer;
     for (auto _ : state) {
         std::vector<uint8_t> file;
         for (Entity* entity : entities) AppendEntity(file, *entity);
-        WriteFileAtomically(path, file.data(), file.size());
+        writer.Write(path, std::move(file));
     }
+    writer.Flush();
     for (Entity* entity : entities) delete entity;
 }
-BENCHMARK(BM_EntityFileWrite)->Unit(benchmark::kMicrosecond);
+// A fixed count keeps the writer's backlog (written after the timing) short.
+BENCHMARK(BM_EntityFileStore)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+// The writer thread's part: one file through a temporary file and a rename.
+void BM_EntityFileDiskWrite(benchmark::State& state) {
+    InitBenchStorage();
+    const std::filesystem::path path = Storage::USER_DATA / "bench_entities_disk.dat";
+    const std::vector<uint8_t> file = BusyChunkFile();
+    for (auto _ : state) WriteFileAtomically(path, file.data(), file.size());
+}
+BENCHMARK(BM_EntityFileDiskWrite)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "chunk_manager.h"
 #include "coordinates.h"
 #include "dropped_item.h"
+#include "entity_file_writer.h"
 #include "entity_manager.h"
 #include "file_io.h"
 #include "astronaut.h"
@@ -350,6 +351,23 @@ fs::path EntityManager::EntityFilePath(uint64_t chunk_id) const {
     return EntityFolder() / (std::to_string(chunk_id) + ".dat");
 }
 
+EntityFileWriter& EntityManager::FileWriter() {
+    if (!file_writer_) file_writer_ = std::make_shared<EntityFileWriter>();
+    return *file_writer_;
+}
+
+void EntityManager::FlushEntityFiles() {
+    if (file_writer_) file_writer_->Flush();
+}
+
+// A file whose store is still pending exists when its content does.
+bool EntityManager::EntityFileExists(const fs::path& path) {
+    bool pending = false;
+    const auto content = FileWriter().PendingContent(path, pending);
+    std::error_code ec;
+    return pending ? content.has_value() : fs::exists(path, ec);
+}
+
 bool EntityManager::HasEntityFolder() const {
     std::error_code ec;
     return chunks_ && fs::is_directory(EntityFolder(), ec);
@@ -360,16 +378,14 @@ void EntityManager::LoadInitialEntities() {
     for (Chunk* chunk : chunks_->GetAllChunks()) {
         if (chunk->IsBorderChunk()) continue;
         const fs::path path = EntityFilePath(chunk->GetID());
-        std::error_code ec;
-        if (fs::exists(path, ec)) ReadEntityFile(path);
+        if (EntityFileExists(path)) ReadEntityFile(path);
     }
 }
 
 void EntityManager::LoadChunkEntities(glm::ivec3 chunk_coords) {
     if (!HasEntityFolder()) return;
     const fs::path path = EntityFilePath(ChunkCoordsToID(chunk_coords));
-    std::error_code ec;
-    if (fs::exists(path, ec)) {
+    if (EntityFileExists(path)) {
         ReadEntityFile(path);
     } else if (chunks_->GetChunk(chunk_coords)) {
         SpawnNaturalPopulation(chunk_coords);
@@ -377,7 +393,9 @@ void EntityManager::LoadChunkEntities(glm::ivec3 chunk_coords) {
 }
 
 void EntityManager::ReadEntityFile(const fs::path& path) {
-    const auto file = ReadFileCapped(path, MAX_ENTITY_FILE_SIZE);
+    bool pending = false;
+    auto file = FileWriter().PendingContent(path, pending);
+    if (!pending) file = ReadFileCapped(path, MAX_ENTITY_FILE_SIZE);
     if (!file) {
         SetAsideDamagedFile(path);
         return;
@@ -448,6 +466,7 @@ void EntityManager::SaveAllEntities() {
         const auto it = by_chunk.find(chunk->GetID());
         StoreChunk(chunk->GetID(), it == by_chunk.end() ? std::vector<Entity*>{} : it->second);
     }
+    FlushEntityFiles();
 }
 
 // Dead creatures that still owe their loot throw it out now, so it is
@@ -464,33 +483,33 @@ void EntityManager::QueuePendingDrops(const std::function<bool(const Entity&)>& 
 // The living entities' records replace the file of a chunk whose entities are
 // in the world (no file when nobody is left), or follow the records already
 // stored for a chunk whose entities are stored. The dead are never stored.
+// The disk work is handed to the background writer.
 void EntityManager::StoreChunk(uint64_t chunk_id, const std::vector<Entity*>& standing) {
     std::vector<uint8_t> records;
     for (Entity* entity : standing) {
         if (!entity->IsDead()) AppendEntity(records, *entity);
     }
     const fs::path path = EntityFilePath(chunk_id);
-    std::error_code ec;
     if (chunks_->HasEntitiesInWorld(chunk_id)) {
-        if (records.empty()) {
-            fs::remove(path, ec);
-        } else if (!WriteFileAtomically(path, records.data(), records.size())) {
-            std::fprintf(stderr, "Could not store the entities of chunk %s\n", path.c_str());
+        if (!records.empty()) {
+            FileWriter().Write(path, std::move(records));
+        } else if (EntityFileExists(path)) {
+            FileWriter().Remove(path);
         }
         return;
     }
     if (records.empty()) return;
-    std::vector<uint8_t> file;
-    if (fs::exists(path, ec)) {
-        auto stored = ReadFileCapped(path, MAX_ENTITY_FILE_SIZE);
-        if (stored) {
-            file = std::move(*stored);
-        } else if (!SetAsideDamagedFile(path)) {
+    bool pending = false;
+    std::optional<std::vector<uint8_t>> file = FileWriter().PendingContent(path, pending);
+    std::error_code ec;
+    if (!pending && fs::exists(path, ec)) {
+        file = ReadFileCapped(path, MAX_ENTITY_FILE_SIZE);
+        if (!file && !SetAsideDamagedFile(path)) {
             std::fprintf(stderr, "Could not store the entities of chunk %s beside a damaged file\n", path.c_str());
             return;
         }
     }
-    file.insert(file.end(), records.begin(), records.end());
-    if (!WriteFileAtomically(path, file.data(), file.size()))
-        std::fprintf(stderr, "Could not store the entities of chunk %s\n", path.c_str());
+    std::vector<uint8_t> bytes = file ? std::move(*file) : std::vector<uint8_t>{};
+    bytes.insert(bytes.end(), records.begin(), records.end());
+    FileWriter().Write(path, std::move(bytes));
 }

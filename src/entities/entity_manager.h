@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "item.h"
 
 class ChunkManager;
+class EntityFileWriter;
 struct CraterDrop;
 class Minilight;
 class Slug;
@@ -86,6 +88,9 @@ public:
     void LoadChunkEntities(glm::ivec3 chunk_coords);
     void UnloadChunkEntities(glm::ivec3 chunk_coords);
     void SaveAllEntities();
+    // Blocks until every stored file has reached the disk (stores are written
+    // in the background so a moving patch never waits for it).
+    void FlushEntityFiles();
 
 private:
     using EntityMap = std::unordered_map<uint64_t, Entity*>;
@@ -116,6 +121,8 @@ private:
     std::filesystem::path EntityFolder() const;
     std::filesystem::path EntityFilePath(uint64_t chunk_id) const;
     bool HasEntityFolder() const;
+    EntityFileWriter& FileWriter();
+    bool EntityFileExists(const std::filesystem::path& path);
     void ReadEntityFile(const std::filesystem::path& path);
     void SpawnNaturalPopulation(glm::ivec3 chunk_coords);
     void QueuePendingDrops(const std::function<bool(const Entity&)>& selected);
@@ -128,4 +135,5 @@ private:
     std::vector<EntityMap::iterator> walk_cursors_;  // the next entry of every walk in progress
     std::vector<Entity*> removed_;                   // out of the registry, deleted when the walks end
     float wildlife_level_ = 0.5f;
+    std::shared_ptr<EntityFileWriter> file_writer_;  // made at the first store
 };

@@ -485,6 +485,7 @@ TEST_F(EntityStore, ANewMoonHasNoFolderUntilTheFirstStore) {
     EXPECT_EQ(entities_.GetQueuedTotal(), 0u);
     EXPECT_FALSE(fs::exists(EntityFolder()));
     entities_.UnloadChunkEntities({2, 0, 0});
+    entities_.FlushEntityFiles();
     EXPECT_TRUE(fs::is_directory(EntityFolder()));
     EXPECT_FALSE(fs::exists(FileOfChunk(2, 0))) << "no empty files";
 }
@@ -495,6 +496,7 @@ TEST_F(EntityStore, StoredCreaturesComeBackWithTheirIdsAndRaiseTheCounter) {
     entities_.SelfUpdate();
     ASSERT_EQ(entities_.GetEntityCount(), 1u);
     entities_.UnloadChunkEntities({0, 0, 0});
+    entities_.FlushEntityFiles();
     EXPECT_EQ(entities_.GetEntityTotal(), 0u);
     ASSERT_TRUE(fs::exists(FileOfChunk(0, 0)));
     EXPECT_EQ(fs::file_size(FileOfChunk(0, 0)), 66u);
@@ -517,6 +519,7 @@ TEST_F(EntityStore, TheDeadAreNeverStored) {
     entities_.AddEntity(NewMob({8, 70, 8}));
     entities_.SelfUpdate();
     entities_.UnloadChunkEntities({0, 0, 0});
+    entities_.FlushEntityFiles();
     EXPECT_EQ(entities_.GetEntityTotal(), 0u) << "the dead body left the world with its chunk";
     // The living mob, and the biogel the dead one still owed, thrown out
     // before the store (queued, so still without an id).
@@ -536,11 +539,14 @@ TEST_F(EntityStore, AStoredChunkKeepsItsRecordsAndGainsNewcomers) {
     entities_.AddEntity(NewMob({70, 70, 5}));
     entities_.SelfUpdate();
     entities_.UnloadChunkEntities({2, 0, 0});
+    entities_.FlushEntityFiles();
     const std::vector<uint8_t> first = ReadAllBytes(FileOfChunk(2, 0));
     entities_.UnloadChunkEntities({2, 0, 0});
+    entities_.FlushEntityFiles();
     EXPECT_EQ(ReadAllBytes(FileOfChunk(2, 0)), first) << "nobody there: the file is untouched";
     entities_.AddEntity(NewMob({71, 70, 6}));
     entities_.UnloadChunkEntities({2, 0, 0});  // queued entities count as standing where they are
+    entities_.FlushEntityFiles();
     EXPECT_EQ(StoredIDs(), (std::multiset<uint64_t>{0, 1}));
     EXPECT_EQ(entities_.GetQueuedTotal(), 0u);
 }
@@ -589,6 +595,7 @@ TEST(EntityStreaming, RandomWalksNeverLoseOrDuplicateAnEntity) {
     entities.SelfUpdate();
 
     const auto check = [&](int step) {
+        entities.FlushEntityFiles();
         const std::multiset<uint64_t> in_world = WorldIDs(entities);
         const std::multiset<uint64_t> stored = StoredIDs(&world.chunks);
         std::set<uint64_t> seen;

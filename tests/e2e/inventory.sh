@@ -29,15 +29,8 @@ wait_in_game() {
     sleep 6  # the player drops from the sky onto the ground
 }
 
-make_data_root
-shots="$(shot_dir "$1" inventory)"
+start_at_main_menu "$1" inventory
 player="$game_data/Dustreach/moons/moon0/player.dat"
-start_game "$1"
-window="$(find_game_window)"
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-sleep 2
-move_to 100 100
-logo="$(pixel 130 940)"
 
 click 1005 757                       # Moon A
 click 860 370                        # Creative

@@ -10,16 +10,9 @@ set -euo pipefail
 source "$(dirname "$0")/game_window.bash"
 source "$(dirname "$0")/ui_driver.bash"
 
-make_data_root
-shots="$(shot_dir "$1" menus)"
+start_at_main_menu "$1" menus
 moon_dir="$game_data/Dustreach/moons/moon0"
-start_game "$1"
-window="$(find_game_window)"
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-sleep 2
-move_to 100 100
 shot 01_main_menu
-logo="$(pixel 130 940)"
 
 click 980 227                        # Options
 shot 01_options

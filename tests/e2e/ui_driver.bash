@@ -1,8 +1,8 @@
 # Helpers for the end-to-end scripts that play the game through its interface
 # with X input events only: clicks and drags on canvas points, keys, window
 # screenshots saved with the test output, and pixel probes.
-# Sourced after game_window.bash; expects `window` to hold the game window and
-# the window to be 960x540 (canvas scale one half, no overflow).
+# Sourced after game_window.bash; the game window is 960x540 (canvas scale
+# one half, no overflow).
 
 # shot_dir <binary> <test name>: where this test's screenshots go.
 shot_dir() {
@@ -11,6 +11,21 @@ shot_dir() {
     rm -rf "$dir"
     mkdir -p "$dir"
     echo "$dir"
+}
+
+# start_at_main_menu <binary> <test name>: the game on a fresh data root,
+# its main menu up with the cursor clear of every button; sets `shots`,
+# `window` and `logo` (a pixel of the title logo, for telling the main menu
+# from the game).
+start_at_main_menu() {
+    make_data_root
+    shots="$(shot_dir "$1" "$2")"
+    start_game "$1"
+    window="$(find_game_window)"
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    sleep 2
+    move_to 100 100
+    logo="$(pixel 130 940)"
 }
 
 # canvas_to_window <x> <y>: window pixel of a canvas point.

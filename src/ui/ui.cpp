@@ -128,6 +128,23 @@ void UIImage::LoadImage(const uint8_t* pixels, int width, int height, int channe
     aspect_ratio_ = static_cast<float>(width) / static_cast<float>(height);
 }
 
+void UIImage::TrimTransparentBorder() {
+    if (!upload_pending_ || pending_channels_ != 4) return;
+    int left = pending_width_, bottom = pending_height_, right = -1, top = -1;
+    for (int y = 0; y < pending_height_; ++y) {
+        for (int x = 0; x < pending_width_; ++x) {
+            if (pending_pixels_[(static_cast<size_t>(y) * pending_width_ + x) * 4 + 3] == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            bottom = std::min(bottom, y);
+            top = std::max(top, y);
+        }
+    }
+    if (right < 0) return;  // nothing to see at all: drawn as it is
+    const glm::vec2 size(pending_width_, pending_height_);
+    drawn_part_ = {left / size.x, bottom / size.y, (right + 1) / size.x, (top + 1) / size.y};
+}
+
 void UIImage::SetSize(glm::vec2 size, bool keep_aspect) {
     size_ = keep_aspect ? glm::vec2(size.y * aspect_ratio_, size.y) : size;
 }
@@ -145,10 +162,14 @@ void UIImage::Render() {
         std::vector<uint8_t>().swap(pending_pixels_);
         upload_pending_ = false;
     }
-    glm::mat4 model = glm::translate(glm::mat4(1.0f), glm::vec3(position_, 0.0f));
-    model = glm::scale(model, glm::vec3(size_, 1.0f));
+    // The drawn part of the rectangle shows the same part of the cropped texture.
+    const glm::vec2 part_start(drawn_part_.x, drawn_part_.y), part_end(drawn_part_.z, drawn_part_.w);
+    const glm::vec4 crop(glm::mix(glm::vec2(crop_), glm::vec2(crop_.z, crop_.w), part_start),
+                         glm::mix(glm::vec2(crop_), glm::vec2(crop_.z, crop_.w), part_end));
+    glm::mat4 model = glm::translate(glm::mat4(1.0f), glm::vec3(position_ + size_ * part_start, 0.0f));
+    model = glm::scale(model, glm::vec3(size_ * (part_end - part_start), 1.0f));
     quad_->Render([&](Shader* shader) {
-        shader->SetVec4("u_crop", crop_);
+        shader->SetVec4("u_crop", crop);
         shader->SetMat4("u_model_matrix", model);
     });
 }

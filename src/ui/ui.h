@@ -83,6 +83,10 @@ public:
     void SetCrop(glm::vec4 crop) { crop_ = crop; }
     glm::vec4 GetCrop() const { return crop_; }
     float GetAspectRatio() const { return aspect_ratio_; }
+    // Draws only the part of the loaded picture that is not fully
+    // transparent (for full-canvas art that covers little of it); the
+    // drawn pixels stay the same.
+    void TrimTransparentBorder();
 
     void Render();
 
@@ -98,6 +102,7 @@ private:
     glm::vec2 size_{0.0f};
     glm::vec4 crop_{0.0f, 0.0f, 1.0f, 1.0f};
     float aspect_ratio_ = 1.0f;
+    glm::vec4 drawn_part_{0.0f, 0.0f, 1.0f, 1.0f};  // of the rectangle and texture
 };
 
 // An image with a label that darkens while hovered (0.1) and pressed (0.2)

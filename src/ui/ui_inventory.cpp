@@ -85,6 +85,8 @@ float BarFill(float value, float maximum) {
 UIInventory::UIInventory() {
     UISetupImage(hotbar_base_, "hotbar_base.png", TextureFilter::NEAREST, {0, 0}, {1920, 1080});
     UISetupImage(inventory_base_, "inventory_base.png", TextureFilter::NEAREST, {0, 0}, {1920, 1080});
+    hotbar_base_.TrimTransparentBorder();
+    inventory_base_.TrimTransparentBorder();
     UISetupText(suit_status_text_, "Suit status:", 0.28f, {491, 20}, UI_WHITE);
     UISetupImage(suit_status_bar_, "health_bar.png", TextureFilter::LINEAR, {735, 18}, {BAR_WIDTH, BAR_HEIGHT});
     UISetupText(health_text_, "Health:", 0.28f, {1004, 20}, UI_WHITE);

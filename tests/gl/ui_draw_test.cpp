@@ -5,7 +5,9 @@
 
 #include <glad/gl.h>
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "shader_suite.h"
 #include "ui.h"
@@ -102,6 +104,33 @@ TEST_F(UIDrawTest, CanvasCentreIsTheWindowCentre) {
     dot.Render();
     EXPECT_EQ(Brightness(PixelAt(WIDTH / 2, HEIGHT / 2)), 765);
     EXPECT_EQ(Brightness(PixelAt(WIDTH / 2 + 10, HEIGHT / 2)), 0);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<uint8_t> DrawnFrame(bool trimmed) {
+    ClearFrame();
+    std::vector<uint8_t> pixels(16 * 16 * 4, 0);
+    for (int y = 4; y < 7; ++y)
+        for (int x = 2; x < 5; ++x)
+            for (int c = 0; c < 4; ++c) pixels[(y * 16 + x) * 4 + c] = 255;
+    UIImage picture;
+    picture.LoadImage(pixels.data(), 16, 16, 4, TextureFilter::NEAREST);
+    if (trimmed) picture.TrimTransparentBorder();
+    picture.SetPosition({0, 0});
+    picture.SetSize({1920, 1080});
+    picture.Render();
+    std::vector<uint8_t> frame(WIDTH * HEIGHT * 4);
+    glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
+    return frame;
+}
+
+TEST_F(UIDrawTest, TrimmedPictureDrawsTheSamePixels) {
+    const std::vector<uint8_t> whole = DrawnFrame(false);
+    EXPECT_EQ(DrawnFrame(true), whole);
+    EXPECT_NE(std::count(whole.begin(), whole.end(), 255), 0);
 }
 
 }  // namespace

@@ -374,6 +374,7 @@ bool EntityManager::HasEntityFolder() const {
 }
 
 void EntityManager::LoadInitialEntities() {
+    initial_entities_loaded_ = true;
     if (!HasEntityFolder()) return;
     for (Chunk* chunk : chunks_->GetAllChunks()) {
         if (chunk->IsBorderChunk()) continue;
@@ -490,7 +491,9 @@ void EntityManager::StoreChunk(uint64_t chunk_id, const std::vector<Entity*>& st
         if (!entity->IsDead()) AppendEntity(records, *entity);
     }
     const fs::path path = EntityFilePath(chunk_id);
-    if (chunks_->HasEntitiesInWorld(chunk_id)) {
+    // Until the first patch's files have been read, nothing of theirs is in
+    // the world: a moon left while it loads keeps them whole.
+    if (initial_entities_loaded_ && chunks_->HasEntitiesInWorld(chunk_id)) {
         if (!records.empty()) {
             FileWriter().Write(path, std::move(records));
         } else if (EntityFileExists(path)) {

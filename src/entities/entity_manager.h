@@ -132,6 +132,7 @@ private:
     std::vector<Entity*> entities_to_spawn_;
     uint64_t entity_count_ = 0;
     const ChunkManager* chunks_ = nullptr;
+    bool initial_entities_loaded_ = false;  // the first patch's files were read
     std::vector<EntityMap::iterator> walk_cursors_;  // the next entry of every walk in progress
     std::vector<Entity*> removed_;                   // out of the registry, deleted when the walks end
     float wildlife_level_ = 0.5f;

@@ -469,6 +469,7 @@ protected:
         entities_.SetWildlifeLevel(0.0f);
         world_.chunks.CreateInitialPatchAround({0, 0, 0}, 1);
         EXPECT_TRUE(world_.DriveUntilIdle());
+        entities_.LoadInitialEntities();  // as the frame does once the patch is up
     }
     void Settle() {
         EXPECT_TRUE(world_.DriveUntilIdle());
@@ -561,6 +562,25 @@ TEST_F(EntityStore, AnInteriorChunkLeftEmptyLosesItsFile) {
     EXPECT_FALSE(fs::exists(FileOfChunk(0, 0)));
     EXPECT_EQ(StoredIDs(), (std::multiset<uint64_t>{1}));
     EXPECT_EQ(entities_.GetEntityTotal(), 1u) << "saving keeps everything in the world";
+}
+
+TEST(EntityStoreWhileLoading, AMoonLeftBeforeItsFirstPatchIsUpKeepsItsFiles) {
+    EntityManager entities;
+    StreamWorld world(20261214, &entities);
+    entities.SetWildlifeLevel(0.0f);
+    fs::create_directories(Storage::MoonFolder(0) / "entities");
+    const fs::path file = Storage::MoonFolder(0) / "entities" / "0.dat";
+    std::vector<uint8_t> stored;
+    GreenMobData record{};
+    record.id = 7;
+    record.position = {5, 70, 5};
+    record.health = 30;
+    AppendEntityRecord(stored, EntityType::GREEN_MOB, &record);
+    WriteAllBytes(file, stored);
+    world.chunks.CreateInitialPatchAround({0, 0, 0}, 1);
+    EXPECT_TRUE(world.DriveUntilIdle());
+    entities.SaveAllEntities();  // the window closed on the loading screen
+    EXPECT_EQ(ReadAllBytes(file), stored);
 }
 
 TEST_F(EntityStore, AFileThatCannotBeReadIsSetAside) {

@@ -12,7 +12,7 @@
 #include "box_faces.h"
 #include "chunk_manager.h"
 #include "coordinates.h"
-#include "mesh.h"
+#include "entity_mesh.h"
 #include "storage.h"
 
 namespace {
@@ -106,20 +106,10 @@ void SelectionBlock::Select(const SelectionHit& hit) {
 
 void SelectionBlock::Render(const glm::mat4& view, const glm::mat4& projection) {
     if (!active_) return;
-    if (!overlay_) {
-        overlay_ = std::make_unique<Mesh>();
-        overlay_->SetShader(ShaderManager::SIMPLE_UNLIT_SHADER);
-        const std::vector<float> cube = TexturedCube(OVERLAY_HALF_SIZE);
-        overlay_->SetVertexData(cube.data(), cube.size() / FLOATS_PER_TEXTURED_VERTEX, GL_STATIC_DRAW);
-    }
+    if (!overlay_) overlay_ = MakeUnlitMesh(TexturedCube(OVERLAY_HALF_SIZE));
     if (overlay_level_ != mine_level_) {
         overlay_->SetTexture(Storage::IMAGES / ("selection_" + std::to_string(mine_level_) + ".png"), GL_NEAREST);
         overlay_level_ = mine_level_;
     }
-    const glm::mat4 model = glm::translate(glm::mat4(1.0f), glm::vec3(position_));
-    overlay_->Render([&](Shader* shader) {
-        shader->SetMat4("u_model", model);
-        shader->SetMat4("u_view", view);
-        shader->SetMat4("u_proj", projection);
-    });
+    RenderUnlit(*overlay_, glm::translate(glm::mat4(1.0f), glm::vec3(position_)), view, projection);
 }

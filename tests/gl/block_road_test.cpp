@@ -77,6 +77,14 @@ protected:
         moon.Render(Viewport::GetProjectionMatrix());
     }
 
+    // A short step: the key held for three frames, then the player stops.
+    void Walk(Moon& moon, int key) {
+        Input::KeyInputCallback(nullptr, key, 0, GLFW_PRESS, 0);
+        for (int i = 0; i < 3; ++i) Frame(moon);
+        Input::KeyInputCallback(nullptr, key, 0, GLFW_RELEASE, 0);
+        for (int i = 0; i < 20; ++i) Frame(moon);
+    }
+
     static int CountInHotbar(const Inventory& inventory, ItemID item) {
         int count = 0;
         for (const ItemStack& stack : inventory.inventory[0])
@@ -123,10 +131,15 @@ TEST_F(BlockRoad, MineCollectPlaceLeaveAndComeBack) {
     ASSERT_EQ(chunks.GetBlockAt(target), BlockID::air);
     EXPECT_NEAR(frames, 86, 3);
 
-    // The drop flies to the player and is counted in the hotbar.
+    // Walk towards the drop in short steps until it flies in and is counted
+    // in the hotbar, then as many steps back.
     const ItemID drop = mined == BlockID::topsoil ? ItemID::dirt : BlockIDToItemID(mined);
-    for (int i = 0; i < 240 && CountInHotbar(player.GetInventory(), drop) == 0; ++i) Frame(*moon);
+    int steps = 0;
+    for (int i = 0; i < 40 && CountInHotbar(player.GetInventory(), drop) == 0; ++i) Frame(*moon);
+    for (; steps < 12 && CountInHotbar(player.GetInventory(), drop) == 0; ++steps) Walk(*moon, GLFW_KEY_W);
     ASSERT_EQ(CountInHotbar(player.GetInventory(), drop), 1);
+    for (int i = 0; i < steps; ++i) Walk(*moon, GLFW_KEY_S);
+    player.SetCameraRotation({-55.0f, -90.0f});
     Inventory& inventory = player.GetInventory();
     for (int slot = 0; slot < 10; ++slot)
         if (inventory.inventory[0][slot].item == drop) inventory.selected_hotbar_slot = slot;

@@ -180,7 +180,7 @@ AllNeighbors ChunkManager::GetAllNeighbors(glm::ivec3 c) const {
 }
 
 bool ChunkManager::IsIdle() const {
-    if (!job_queue_.empty() || !leaving_.empty()) return false;
+    if (!job_queue_.empty() || !leaving_.empty() || !need_entities_.empty()) return false;
     return std::none_of(chunks_.begin(), chunks_.end(),
                         [](const auto& entry) { return entry.second->HasJobInFlight(); });
 }

@@ -136,7 +136,8 @@ public:
 
     // Interior chunks whose first mesh is uploaded (the loading gate).
     int GetLoadedChunkCount() const;
-    // True when no job is queued or running and no chunk waits to leave.
+    // True when no job is queued or running, no chunk waits to leave and no
+    // chunk waits for its entities.
     bool IsIdle() const;
     // The chunk of every queued job, front first.
     std::vector<glm::ivec3> GetQueuedJobChunks() const;

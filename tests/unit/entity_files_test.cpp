@@ -607,8 +607,11 @@ TEST(EntityStreaming, RandomWalksNeverLoseOrDuplicateAnEntity) {
     ASSERT_TRUE(world.DriveUntilIdle());
     entities.LoadInitialEntities();
     std::mt19937 random(1234);
+    // A body stands in the chunk of its nearest voxel, so the far end stops a
+    // block short of the next chunk: nobody is put outside the patch, where
+    // no chunk would store them.
     const auto somewhere_near = [&](glm::ivec3 c, int reach) {
-        std::uniform_real_distribution<float> offset(-reach * 32.0f, (reach + 1) * 32.0f);
+        std::uniform_real_distribution<float> offset(-reach * 32.0f, (reach + 1) * 32.0f - 1.0f);
         return glm::vec3(c.x * 32.0f + offset(random), 70.0f, c.z * 32.0f + offset(random));
     };
     for (int i = 0; i < 60; ++i) entities.AddEntity(NewMob(somewhere_near(center, D)));

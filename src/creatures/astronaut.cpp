@@ -77,12 +77,8 @@ void Astronaut::DecideWhenIdle() {
     if (c < 0.33f) {
         StartMove(RUN_SPEED);
         LookForAFight();
-    } else if (c < 0.5f) {
-        action_ = ROTATE_LEFT;
-        next_action_time_ += Uniform(0.0f, 1.0f);
     } else if (c < 0.7f) {
-        action_ = ROTATE_RIGHT;
-        next_action_time_ += Uniform(0.0f, 1.0f);
+        StartTurn(action_, c < 0.5f ? ROTATE_LEFT : ROTATE_RIGHT, 1.0f);
     } else if (c < 0.9f) {
         StartMove(STROLL_SPEED);
         velocity_.y += Uniform(4.0f, 10.0f);

@@ -91,12 +91,8 @@ void BlueMob::ChooseAction() {
         if (player && !moon->GetSettings().is_creative && stolen_item_.IsEmpty() &&
             glm::distance(player->GetPosition(), position_) < ChaseReach(level_))
             action_ = CHASE;
-    } else if (c < 0.5f) {
-        action_ = ROTATE_LEFT;
-        next_action_time_ += Uniform(0.0f, 3.0f);
     } else if (c < 0.7f) {
-        action_ = ROTATE_RIGHT;
-        next_action_time_ += Uniform(0.0f, 3.0f);
+        StartTurn(action_, c < 0.5f ? ROTATE_LEFT : ROTATE_RIGHT, 3.0f);
     } else if (c < 0.9f) {
         StartWalk(1.0f, 6.0f);
         velocity_.y += HOP_SPEED;

@@ -67,12 +67,8 @@ void BrownMob::ChooseAction() {
     if (c < 0.3f) {
         action_ = MOVE;
         Hop(HOP_SPEED);
-    } else if (c < 0.5f) {
-        action_ = ROTATE_LEFT;
-        next_action_time_ += Uniform(0.0f, 0.5f);
     } else if (c < 0.7f) {
-        action_ = ROTATE_RIGHT;
-        next_action_time_ += Uniform(0.0f, 0.5f);
+        StartTurn(action_, c < 0.5f ? ROTATE_LEFT : ROTATE_RIGHT, 0.5f);
     } else if (c < 0.9f) {
         Moon* moon = Moon::GetCurrentMoon();
         Player* player = moon ? moon->GetPlayer() : nullptr;

@@ -1,8 +1,9 @@
 // creature.h: Creature, the frame every creature kind is built on: the timed
 // action machine's clocks, the common start of each frame (timers, pain,
-// yaw wrap), turning toward a target, ground damping, falling over and the
-// end of the death animation, dropping loot, firing slugs, and drawing under
-// the moon's fog with the mob shader from a per-kind shared model.
+// yaw wrap), turning toward a target or for a drawn time, ground damping,
+// falling over and the end of the death animation, dropping loot, firing
+// slugs, and drawing under the moon's fog with the mob shader from a
+// per-kind shared model.
 // Main thread only: the entity manager updates, steps and draws creatures.
 // Invariant: durations are always added to next_action_time_, never measured
 // from internal_time_, so a long frame shortens the next action and never
@@ -71,6 +72,12 @@ protected:
     // The current action has ended and a live creature decides again.
     bool ActionTimeUp() const { return internal_time_ > next_action_time_ && !is_dead_; }
     void TurnToward(glm::vec3 target_position, float delta_time);
+    // Starts the kind's `turn` action for a drawn time of up to `max_seconds`.
+    template <typename Action>
+    void StartTurn(Action& action, Action turn, float max_seconds) {
+        action = turn;
+        next_action_time_ += Uniform(0.0f, max_seconds);
+    }
     // Slows a grounded creature's slide (less on ice) and stops it when slow.
     void DampOnGround();
     // Tilts a dead creature onto its side at 50 degrees per second.

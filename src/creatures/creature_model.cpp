@@ -56,6 +56,8 @@ std::vector<float> BandedCubeVertices() {
     return CubeTemplateVertices(faces);
 }
 
+CreatureModel::PartVertices BandedCubeParts() { return {BandedCubeVertices()}; }
+
 std::shared_ptr<CreatureModel> CreatureModel::Acquire(const std::string& skin_file,
                                                       const std::function<PartVertices()>& build_parts) {
     std::weak_ptr<CreatureModel>& slot = LiveModels()[skin_file];

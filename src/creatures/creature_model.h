@@ -64,3 +64,6 @@ private:
     std::shared_ptr<SharedTexture> skin_;  // outlives the parts drawing with it
     std::vector<std::unique_ptr<Mesh>> parts_;
 };
+
+// The banded cube as a kind's only part.
+CreatureModel::PartVertices BandedCubeParts();

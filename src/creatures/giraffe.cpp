@@ -79,12 +79,8 @@ void Giraffe::ChooseAction() {
         action_ = WALK;
         next_action_time_ += Uniform(5.0f, 10.0f);
         walk_velocity_ = HeadingForward(yaw_);
-    } else if (c < 0.5f) {
-        action_ = ROTATE_LEFT;
-        next_action_time_ += Uniform(0.0f, 3.0f);
     } else if (c < 0.7f) {
-        action_ = ROTATE_RIGHT;
-        next_action_time_ += Uniform(0.0f, 3.0f);
+        StartTurn(action_, c < 0.5f ? ROTATE_LEFT : ROTATE_RIGHT, 3.0f);
     } else if (c < 0.9f) {
         action_ = WALK;
         next_action_time_ += Uniform(1.0f, 6.0f);

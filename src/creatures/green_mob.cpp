@@ -13,8 +13,6 @@ constexpr float TURN_DEGREES_PER_SECOND = 175.0f;
 constexpr float LONG_HOP_SPEED = 5.0f;
 constexpr float SHORT_HOP_SPEED = 0.5f;
 
-CreatureModel::PartVertices GreenMobParts() { return {BandedCubeVertices()}; }
-
 }  // namespace
 
 GreenMob::GreenMob(const GreenMobData& data)
@@ -55,12 +53,8 @@ void GreenMob::ChooseAction() {
     const float chance = Uniform(0.0f, 1.0f);
     if (chance < 0.3f) {
         Hop(LONG_HOP_SPEED);
-    } else if (chance < 0.5f) {
-        action_ = ROTATE_LEFT;
-        next_action_time_ += Uniform(0.0f, 0.5f);
     } else if (chance < 0.7f) {
-        action_ = ROTATE_RIGHT;
-        next_action_time_ += Uniform(0.0f, 0.5f);
+        StartTurn(action_, chance < 0.5f ? ROTATE_LEFT : ROTATE_RIGHT, 0.5f);
     } else if (chance < 0.9f) {
         Hop(SHORT_HOP_SPEED);
     }
@@ -95,5 +89,5 @@ void GreenMob::Render(const glm::mat4& view, const glm::mat4& projection) {
     model = glm::rotate(model, glm::radians(yaw_), {0.0f, 1.0f, 0.0f});
     model = glm::rotate(model, glm::radians(roll_), {0.0f, 0.0f, 1.0f});
     model = glm::scale(model, HALF_SIZE);
-    DrawSingleMesh(Model("green_mob.png", GreenMobParts).Part(0), model, view, projection, PainColor());
+    DrawSingleMesh(Model("green_mob.png", BandedCubeParts).Part(0), model, view, projection, PainColor());
 }

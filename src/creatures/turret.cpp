@@ -13,8 +13,6 @@ constexpr float TURN_DEGREES_PER_SECOND = 100.0f;
 constexpr float MIN_SHOT_SPEED = 10.0f;
 constexpr int PLACED_HEALTH = 100;
 
-CreatureModel::PartVertices TurretParts() { return {BandedCubeVertices()}; }
-
 }  // namespace
 
 TurretData Turret::Placed(glm::ivec3 cell, int level) {
@@ -102,12 +100,8 @@ void Turret::ChooseAction() {
         } else {
             next_action_time_ += Uniform(1.0f, 4.0f);
         }
-    } else if (chance < 0.5f) {
-        action_ = ROTATE_LEFT;
-        next_action_time_ += Uniform(0.0f, 0.5f);
     } else if (chance < 0.7f) {
-        action_ = ROTATE_RIGHT;
-        next_action_time_ += Uniform(0.0f, 0.5f);
+        StartTurn(action_, chance < 0.5f ? ROTATE_LEFT : ROTATE_RIGHT, 0.5f);
     } else if (chance < 0.9f) {
         next_action_time_ += Uniform(1.0f, 4.0f);
     }
@@ -144,5 +138,5 @@ void Turret::Render(const glm::mat4& view, const glm::mat4& projection) {
     glm::mat4 model = glm::translate(glm::mat4(1.0f), position_);
     model = glm::rotate(model, glm::radians(yaw_), {0.0f, 1.0f, 0.0f});
     model = glm::scale(model, HALF_SIZE);
-    DrawSingleMesh(Model("turret.png", TurretParts).Part(0), model, view, projection, Color());
+    DrawSingleMesh(Model("turret.png", BandedCubeParts).Part(0), model, view, projection, Color());
 }

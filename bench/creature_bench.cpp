@@ -102,7 +102,7 @@ struct CreatureScene {
         chunks.CreateInitialPatchAround({0, 0, 0}, 1);
         while (!chunks.IsIdle()) chunks.HandleChunkJobs();
         const glm::vec3 center(16.0f, 0.0f, 16.0f);
-        moon->GetPlayer()->SetPosition(center + glm::vec3(0.0f, GroundAt(center), 0.0f));
+        moon->GetPlayer()->SetDrawnPosition(center + glm::vec3(0.0f, GroundAt(center), 0.0f));
         for (int i = 0; i < POPULATION; ++i) {
             const float angle = 6.2831853f * static_cast<float>(i) / POPULATION;
             glm::vec3 at = center + RING_RADIUS * glm::vec3(std::cos(angle), 0.0f, std::sin(angle));
@@ -156,8 +156,8 @@ void BM_CreatureDraw(benchmark::State& state) {
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_CULL_FACE);
         const Camera& camera = scene.moon->GetPlayer()->GetCamera();
-        const glm::vec3 eye = scene.moon->GetPlayer()->GetPosition() + glm::vec3(0.0f, 12.0f, -12.0f);
-        const glm::mat4 view = glm::lookAt(eye, scene.moon->GetPlayer()->GetPosition(), camera.up);
+        const glm::vec3 eye = scene.moon->GetPlayer()->GetDrawnPosition() + glm::vec3(0.0f, 12.0f, -12.0f);
+        const glm::mat4 view = glm::lookAt(eye, scene.moon->GetPlayer()->GetDrawnPosition(), camera.up);
         const glm::mat4 projection = glm::perspective(glm::radians(70.0f), 16.0f / 9.0f, 0.1f, 1000.0f);
         EntityManager& entities = scene.moon->GetEntityManager();
         entities.RenderEntities(view, projection);  // the models and skins are made here

@@ -114,7 +114,7 @@ bool Astronaut::DecideAttack() {
         return false;
     }
     if (Uniform(0.0f, 1.0f) < 0.1f) velocity_.y += Uniform(2.0f, 8.0f) + 0.5f * static_cast<float>(level_);
-    const float distance = glm::distance(target->GetPosition(), position_);
+    const float distance = glm::distance(target->GetDrawnPosition(), position_);
     if (distance > GIVE_UP_DISTANCE) {
         action_ = NONE;
         next_action_time_ += 1.0;
@@ -127,7 +127,7 @@ bool Astronaut::DecideAttack() {
         const float move_angle = yaw_ + 180.0f + (90.0f * Uniform(0.0f, 1.0f) - 45.0f);
         move_velocity_ = move_speed * ForwardOf(move_angle);
     }
-    FireSlug(target->GetPosition(), MIN_SHOT_SPEED, ShotSpeedHigh(level_), ShotDamage(level_), ReloadSeconds(level_));
+    FireSlug(target->GetDrawnPosition(), MIN_SHOT_SPEED, ShotSpeedHigh(level_), ShotDamage(level_), ReloadSeconds(level_));
     return true;
 }
 
@@ -152,7 +152,7 @@ void Astronaut::Act(float delta_time) {
         case ATTACK: {
             walk_phase_ += 2.0f * delta_time;
             if (const Entity* target = FindEntity(target_entity_id_)) {
-                TurnToward(target->GetPosition(), delta_time);
+                TurnToward(target->GetDrawnPosition(), delta_time);
             } else {
                 action_ = NONE;
                 next_action_time_ += 1.0;

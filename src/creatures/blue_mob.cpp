@@ -89,7 +89,7 @@ void BlueMob::ChooseAction() {
         Moon* moon = Moon::GetCurrentMoon();
         const Player* player = moon ? moon->GetPlayer() : nullptr;
         if (player && !moon->GetSettings().is_creative && stolen_item_.IsEmpty() &&
-            glm::distance(player->GetPosition(), position_) < ChaseReach(level_))
+            glm::distance(player->GetDrawnPosition(), position_) < ChaseReach(level_))
             action_ = CHASE;
     } else if (c < 0.7f) {
         StartTurn(action_, c < 0.5f ? ROTATE_LEFT : ROTATE_RIGHT, 3.0f);
@@ -144,8 +144,8 @@ void BlueMob::ChaseStep() {
     Moon* moon = Moon::GetCurrentMoon();
     Player* player = moon ? moon->GetPlayer() : nullptr;
     if (!player) return;
-    const float dx = player->GetPosition().x - position_.x;
-    const float dz = player->GetPosition().z - position_.z;
+    const float dx = player->GetDrawnPosition().x - position_.x;
+    const float dz = player->GetDrawnPosition().z - position_.z;
     const float distance = std::sqrt(dx * dx + dz * dz);
     if (distance < STEAL_REACH) {
         StealAndTeleport(*player);

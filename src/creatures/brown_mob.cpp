@@ -73,7 +73,7 @@ void BrownMob::ChooseAction() {
         Moon* moon = Moon::GetCurrentMoon();
         Player* player = moon ? moon->GetPlayer() : nullptr;
         if (player && !moon->GetSettings().is_creative &&
-            glm::distance(player->GetPosition(), position_) < CHASE_START_DISTANCE) {
+            glm::distance(player->GetDrawnPosition(), position_) < CHASE_START_DISTANCE) {
             action_ = CHASE;
             next_action_time_ += Uniform(0.0f, 0.5f);
             target_entity_id_ = player->GetID();
@@ -93,7 +93,7 @@ void BrownMob::Hop(float speed) {
 
 bool BrownMob::ReconsiderChase() {
     Entity* target = FindEntity(target_entity_id_);
-    const float distance = target ? glm::distance(target->GetPosition(), position_) : 0.0f;
+    const float distance = target ? glm::distance(target->GetDrawnPosition(), position_) : 0.0f;
     if (!target || target->IsDead() || distance > GIVE_UP_DISTANCE) {
         action_ = NONE;
         next_action_time_ += 1.0;
@@ -133,7 +133,7 @@ void BrownMob::ApplyAction(float delta_time) {
                 action_ = NONE;
                 next_action_time_ += 1.0;
             } else {
-                TurnToward(target->GetPosition(), delta_time);
+                TurnToward(target->GetDrawnPosition(), delta_time);
             }
             break;
         }
@@ -148,7 +148,7 @@ void BrownMob::NotifyOfAttacker(uint64_t attacker_id) {
     action_ = CHASE;
     Entity* attacker = FindEntity(attacker_id);
     if (!attacker) return;
-    const glm::vec3 away(position_.x - attacker->GetPosition().x, 0.0f, position_.z - attacker->GetPosition().z);
+    const glm::vec3 away(position_.x - attacker->GetDrawnPosition().x, 0.0f, position_.z - attacker->GetDrawnPosition().z);
     // An attacker straight above or below has no direction to push from.
     if (glm::length(away) > 0.0f) move_velocity_ = KNOCK_BACK_SPEED * glm::normalize(away);
 }

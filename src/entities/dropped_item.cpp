@@ -119,7 +119,7 @@ void DroppedItem::FollowPlayer(glm::vec3 camera, Inventory& inventory) {
 glm::vec3 DroppedItem::HorizontalTowardPlayer() const {
     Moon* moon = Moon::GetCurrentMoon();
     if (!moon || !moon->GetPlayer()) return {0.0f, 0.0f, 1.0f};
-    glm::vec3 toward = moon->GetPlayer()->GetPosition() - position_;
+    glm::vec3 toward = moon->GetPlayer()->GetDrawnPosition() - position_;
     toward.y = 0.0f;
     return glm::length(toward) > 1e-6f ? toward : glm::vec3(0.0f, 0.0f, 1.0f);
 }

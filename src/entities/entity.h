@@ -38,12 +38,17 @@ public:
     EntityType GetType() const { return type_; }
     size_t GetID() const { return id_; }
     AABB& GetAABB() { return aabb_; }
-    glm::vec3 GetPosition() const { return position_; }
-    void SetPosition(const glm::vec3& position) { position_ = position; }
-    glm::vec3 GetPrevPosition() const { return prev_position_; }
-    void SetPrevPosition(const glm::vec3& position) { prev_position_ = position; }
-    glm::vec3 GetNextPosition() const { return next_position_; }
-    void SetNextPosition(const glm::vec3& position) { next_position_ = position; }
+    // Two positions, never to be mixed up. The body is where the simulation
+    // has the entity after the last physics step: collisions, placing, reach,
+    // streaming and every creature's judgement go by it. The drawn position
+    // trails it, interpolated between the last two steps for smooth pictures:
+    // drawing, sound and the camera go by that.
+    glm::vec3 GetBodyPosition() const { return next_position_; }
+    void SetBodyPosition(const glm::vec3& position) { next_position_ = position; }
+    glm::vec3 GetPrevBodyPosition() const { return prev_position_; }
+    void SetPrevBodyPosition(const glm::vec3& position) { prev_position_ = position; }
+    glm::vec3 GetDrawnPosition() const { return position_; }
+    void SetDrawnPosition(const glm::vec3& position) { position_ = position; }
     glm::vec3 GetVelocity() const { return velocity_; }
     void SetVelocity(const glm::vec3& velocity) { velocity_ = velocity; }
     bool IsDead() const { return is_dead_; }
@@ -66,9 +71,9 @@ protected:
     uint64_t id_ = 0;
     EntityType type_ = EntityType::PLAYER;
     AABB aabb_;
-    glm::vec3 prev_position_{0.0f};
-    glm::vec3 next_position_{0.0f};
-    glm::vec3 position_{0.0f};
+    glm::vec3 prev_position_{0.0f};  // the body before the last physics step
+    glm::vec3 next_position_{0.0f};  // the body after it
+    glm::vec3 position_{0.0f};       // drawn: between the two, by the step fraction left
     glm::vec3 velocity_{0.0f};
     int32_t health_ = 0;
     float pain_time_ = 0.0f;

@@ -337,7 +337,7 @@ namespace {
 // The chunk an entity stands in: that of the voxel nearest to its drawn
 // position. A body whose position is not finite stands nowhere.
 std::optional<uint64_t> StandingChunk(const Entity& entity) {
-    const glm::vec3 p = entity.GetPosition();
+    const glm::vec3 p = entity.GetDrawnPosition();
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return std::nullopt;
     if (std::fabs(p.x) > MAX_HORIZONTAL_REACH || std::fabs(p.z) > MAX_HORIZONTAL_REACH) return std::nullopt;
     return ChunkCoordsToID(VoxelToChunk(GetNearestVoxel({p.x, 0.0f, p.z})));

@@ -73,7 +73,7 @@ Entity* EntityManager::GetNearestMob(uint64_t id, float max_distance) const {
     float best = NO_MOB_DISTANCE;
     for (const auto& [other_id, entity] : entities_) {
         if (other_id == id || !IsMob(entity->GetType())) continue;
-        const float d = glm::distance(asking->GetPosition(), entity->GetPosition());
+        const float d = glm::distance(asking->GetDrawnPosition(), entity->GetDrawnPosition());
         if (d < best && d < max_distance) {
             best = d;
             nearest = entity;
@@ -166,7 +166,7 @@ bool EntityManager::DestroyItemNear(ItemID item, glm::vec3 position, float radiu
         const Entity* entity = it->second;
         if (entity->GetType() != EntityType::DROPPED_ITEM || entity->IsDead()) continue;
         if (static_cast<const DroppedItem*>(entity)->GetItem() != item) continue;
-        if (glm::distance(entity->GetPosition(), position) >= radius) continue;
+        if (glm::distance(entity->GetDrawnPosition(), position) >= radius) continue;
         RemoveEntity(it);
         return true;
     }

@@ -26,7 +26,7 @@ constexpr float BEACON_ASTRONAUT_HEIGHT = 20.0f;
 constexpr int HIGHEST_TARGET_FOR_PLACING = WORLD_HEIGHT_LIMIT - 2;  // the cell above stays in the world
 
 bool TouchesPlayerBox(const Player& player, glm::ivec3 cell) {
-    const glm::vec3 gap = glm::abs(glm::vec3(cell) - player.GetPosition());
+    const glm::vec3 gap = glm::abs(glm::vec3(cell) - player.GetDrawnPosition());
     const glm::vec3 reach = PLAYER_BOX_EXTENTS + 0.5f;
     return gap.x <= reach.x && gap.y <= reach.y && gap.z <= reach.z;
 }

@@ -161,7 +161,7 @@ TEST_F(BlockRoad, MineCollectPlaceLeaveAndComeBack) {
     moon = LoadMoon(SLOT, MoonSettings{});
     ASSERT_TRUE(Load(*moon));
     EXPECT_EQ(EncodePlayerData(moon->GetPlayer()->GetPlayerData()), left) << "inventory, position and view";
-    EXPECT_EQ(moon->GetPlayer()->GetNextPosition(), DecodePlayerData(left.data()).data.position);
+    EXPECT_EQ(moon->GetPlayer()->GetBodyPosition(), DecodePlayerData(left.data()).data.position);
     EXPECT_EQ(moon->GetChunkManager().GetBlockAt(target), ItemIDToBlockID(drop));
     SaveAndLeaveMoon(moon);
 }

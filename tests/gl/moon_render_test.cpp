@@ -112,7 +112,7 @@ TEST_F(MoonFrame, NewMoonLoadsDrawsSavesAndReopens) {
     Player* player = moon->GetPlayer();
     const int ground = SurfaceHeight(chunks, 16, 16);
     ASSERT_GT(ground, 0);
-    player->SetPosition({16.0f, static_cast<float>(ground) + 2.4f, 16.0f});
+    player->SetDrawnPosition({16.0f, static_cast<float>(ground) + 2.4f, 16.0f});
     player->SetCameraRotation({-12.0f, -90.0f});
     player->Update(0.0f);
 
@@ -183,9 +183,9 @@ TEST_F(MoonFrame, UpdatesFollowThePlayerAndTheSun) {
 
     // Carried three chunks east: the patch follows at the next adjustments.
     const glm::vec3 east(16.0f + 3 * 32.0f, 120.0f, 16.0f);
-    player->SetPosition(east);
-    player->SetPrevPosition(east);
-    player->SetNextPosition(east);
+    player->SetDrawnPosition(east);
+    player->SetPrevBodyPosition(east);
+    player->SetBodyPosition(east);
     const int phase_before = moon.GetLightPhase();
     for (int frame = 0; frame < 400; ++frame) moon.Update(1.0 / 60.0);
     for (int x = 1; x <= 5; ++x) EXPECT_NE(chunks.GetChunk({x, 0, 0}), nullptr) << x;
@@ -218,7 +218,7 @@ TEST_F(MoonFrame, SeeThroughBlocksShowTheSkyBehindThem) {
     ASSERT_TRUE(LoadFirstPatch(moon));
     ChunkManager& chunks = moon.GetChunkManager();
     Player* player = moon.GetPlayer();
-    player->SetPosition({16.0f, 110.0f, 16.0f});
+    player->SetDrawnPosition({16.0f, 110.0f, 16.0f});
     player->SetCameraRotation({30.0f, -90.0f});  // up and along -z
     player->Update(0.0f);
     const std::vector<Pixel> sky_only = DrawFrame(moon);

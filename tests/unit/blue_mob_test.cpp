@@ -68,8 +68,8 @@ TEST(BlueMob, TheftEmptiesOneSlotAndTeleportsOntoLoadedGround) {
         EXPECT_EQ(world.player().GetInventory().inventory[0][slot], expected) << slot;
     }
     EXPECT_EQ(mob->GetAction(), BlueMob::NONE);
-    EXPECT_EQ(mob->GetPosition(), glm::vec3(56.5f, 130.0f, 8.0f)) << "48 away, 40 up";
-    EXPECT_EQ(mob->GetPrevPosition(), mob->GetPosition()) << "no sliding through the air";
+    EXPECT_EQ(mob->GetDrawnPosition(), glm::vec3(56.5f, 130.0f, 8.0f)) << "48 away, 40 up";
+    EXPECT_EQ(mob->GetPrevBodyPosition(), mob->GetDrawnPosition()) << "no sliding through the air";
     EXPECT_EQ(world.moon->PopPendingMessage(), "An item was stolen!");
 }
 
@@ -80,13 +80,13 @@ TEST(BlueMob, ATeleportNeverLeavesTheLoadedChunks) {
     // drawn, the thief comes down over ground that is loaded.
     for (glm::vec3 start : {glm::vec3(80.0f, 90.0f, 80.0f), glm::vec3(-90.0f, 90.0f, 5.0f)}) {
         for (int trial = 0; trial < 20; ++trial) {
-            world.player().SetPosition(start + glm::vec3(0.3f, 0.0f, 0.0f));
+            world.player().SetDrawnPosition(start + glm::vec3(0.3f, 0.0f, 0.0f));
             BlueMob* mob = world.Add(new BlueMob(ThiefRecord(start)));
             mob->NotifyOfAttacker(world.player().GetID());
             mob->FixedUpdate();
-            const glm::ivec3 chunk = VoxelToChunk(GetNearestVoxel(mob->GetPosition()));
+            const glm::ivec3 chunk = VoxelToChunk(GetNearestVoxel(mob->GetDrawnPosition()));
             EXPECT_NE(world.moon->GetChunkManager().LoadedBlocks(chunk), nullptr) << trial;
-            EXPECT_FLOAT_EQ(mob->GetPosition().y, 130.0f);
+            EXPECT_FLOAT_EQ(mob->GetDrawnPosition().y, 130.0f);
             mob->SetIsDead(true);
         }
     }
@@ -100,7 +100,7 @@ TEST(BlueMob, AnEmptySlotIsNoTheftAndPostsNoMessage) {
     DrawScript draws{0.0};
     mob->FixedUpdate();
     EXPECT_TRUE(mob->GetStolenItem().IsEmpty());
-    EXPECT_EQ(mob->GetPosition(), glm::vec3(0.0f, 110.0f, 0.5f)) << "nothing loaded: straight up";
+    EXPECT_EQ(mob->GetDrawnPosition(), glm::vec3(0.0f, 110.0f, 0.5f)) << "nothing loaded: straight up";
     EXPECT_EQ(world.moon->PopPendingMessage(), "");
 }
 

@@ -39,9 +39,9 @@ TEST(CreatureFrame, ConstructionTakesTheRecordsValues) {
     EXPECT_EQ(probe.GetID(), 7u);
     EXPECT_EQ(probe.GetType(), EntityType::GREEN_MOB);
     EXPECT_EQ(probe.GetHealth(), 30);
-    EXPECT_EQ(probe.GetPosition(), glm::vec3(1, 70, 3));
-    EXPECT_EQ(probe.GetPrevPosition(), glm::vec3(1, 70, 3));
-    EXPECT_EQ(probe.GetNextPosition(), glm::vec3(1, 70, 3));
+    EXPECT_EQ(probe.GetDrawnPosition(), glm::vec3(1, 70, 3));
+    EXPECT_EQ(probe.GetPrevBodyPosition(), glm::vec3(1, 70, 3));
+    EXPECT_EQ(probe.GetBodyPosition(), glm::vec3(1, 70, 3));
     EXPECT_EQ(probe.GetAABB().center, glm::vec3(1, 70, 3));
     EXPECT_EQ(probe.GetAABB().extents, glm::vec3(0.5f));
     EXPECT_FLOAT_EQ(probe.GetYaw(), 33.0f);

@@ -506,7 +506,7 @@ TEST_F(EntityStore, StoredCreaturesComeBackWithTheirIdsAndRaiseTheCounter) {
     entities_.SelfUpdate();
     ASSERT_NE(entities_.GetEntityByID(1), nullptr);
     ASSERT_NE(entities_.GetEntityByID(500), nullptr);
-    EXPECT_EQ(entities_.GetEntityByID(500)->GetPosition(), glm::vec3(6, 70, 7));
+    EXPECT_EQ(entities_.GetEntityByID(500)->GetDrawnPosition(), glm::vec3(6, 70, 7));
     EXPECT_EQ(entities_.GetEntityCount(), 500u) << "ids read back are never handed out again";
     entities_.AddEntity(NewMob({5, 70, 5}));
     entities_.SelfUpdate();
@@ -557,7 +557,7 @@ TEST_F(EntityStore, AnInteriorChunkLeftEmptyLosesItsFile) {
     entities_.SelfUpdate();
     entities_.SaveAllEntities();
     ASSERT_TRUE(fs::exists(FileOfChunk(0, 0)));
-    entities_.GetEntityByID(1)->SetPosition({40, 70, 5});  // walks into chunk (1, 0)
+    entities_.GetEntityByID(1)->SetDrawnPosition({40, 70, 5});  // walks into chunk (1, 0)
     entities_.SaveAllEntities();
     EXPECT_FALSE(fs::exists(FileOfChunk(0, 0)));
     EXPECT_EQ(StoredIDs(), (std::multiset<uint64_t>{1}));
@@ -636,7 +636,7 @@ TEST(EntityStreaming, RandomWalksNeverLoseOrDuplicateAnEntity) {
         // Creatures wander, into the ring and across it as well.
         for (uint64_t id = 1; id <= entities.GetEntityCount(); ++id) {
             Entity* entity = entities.GetEntityByID(id);
-            if (entity && percent(random) < 30) entity->SetPosition(somewhere_near(center, D + 1));
+            if (entity && percent(random) < 30) entity->SetDrawnPosition(somewhere_near(center, D + 1));
         }
         const int jump = percent(random) < 15 ? 4 : 1;
         center += glm::ivec3(step_size(random) * jump, 0, step_size(random) * jump);

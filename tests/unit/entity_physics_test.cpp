@@ -21,11 +21,11 @@ TEST_F(EntityPhysics, ABodyFallsLandsOnTheGroundAndStops) {
     Prop* body = Add(new Prop({10.3f, 80.0f, 10.6f}));
     Steps(180);
     EXPECT_TRUE(body->IsGrounded());
-    EXPECT_FLOAT_EQ(body->GetNextPosition().y, RESTING_Y);
+    EXPECT_FLOAT_EQ(body->GetBodyPosition().y, RESTING_Y);
     EXPECT_FLOAT_EQ(body->GetVelocity().y, 0.0f);
     Steps(60);
-    EXPECT_FLOAT_EQ(body->GetNextPosition().y, RESTING_Y) << "a resting body stays put";
-    EXPECT_EQ(body->GetNextPosition().x, 10.3f);
+    EXPECT_FLOAT_EQ(body->GetBodyPosition().y, RESTING_Y) << "a resting body stays put";
+    EXPECT_EQ(body->GetBodyPosition().x, 10.3f);
     EXPECT_EQ(body->fixed_updates, 240);
 }
 
@@ -34,10 +34,10 @@ TEST_F(EntityPhysics, ABodyLandsOnABlockAndWalksOffItsEdge) {
     Prop* body = Add(new Prop({20.0f, 70.0f, 20.0f}));
     Steps(120);
     ASSERT_TRUE(body->IsGrounded());
-    EXPECT_FLOAT_EQ(body->GetNextPosition().y, RESTING_Y + 1.0f);
+    EXPECT_FLOAT_EQ(body->GetBodyPosition().y, RESTING_Y + 1.0f);
     body->SetVelocity({2.0f, 0.0f, 0.0f});
     Steps(60);
-    EXPECT_FLOAT_EQ(body->GetNextPosition().y, RESTING_Y) << "off the block it falls to the ground";
+    EXPECT_FLOAT_EQ(body->GetBodyPosition().y, RESTING_Y) << "off the block it falls to the ground";
 }
 
 TEST_F(EntityPhysics, SlidesAlongAWallAndKeepsFallingBesideIt) {
@@ -47,9 +47,9 @@ TEST_F(EntityPhysics, SlidesAlongAWallAndKeepsFallingBesideIt) {
     walker->SetGrounded(true);
     walker->SetVelocity({3.0f, 0.0f, 1.5f});
     Steps(60);
-    EXPECT_LE(walker->GetNextPosition().x + 0.125f, 29.5f) << "the wall stops x";
+    EXPECT_LE(walker->GetBodyPosition().x + 0.125f, 29.5f) << "the wall stops x";
     EXPECT_FLOAT_EQ(walker->GetVelocity().x, 0.0f);
-    EXPECT_NEAR(walker->GetNextPosition().z, 10.0f + 1.5f, 1e-3f) << "z slides on";
+    EXPECT_NEAR(walker->GetBodyPosition().z, 10.0f + 1.5f, 1e-3f) << "z slides on";
     EXPECT_FLOAT_EQ(walker->GetVelocity().z, 1.5f);
 
     Prop* faller = Add(new Prop({29.2f, 90.0f, 40.0f}));
@@ -69,12 +69,12 @@ TEST_F(EntityPhysics, WaterIsSolidIceThatKeepsTheSpeed) {
     EXPECT_TRUE(skater->IsOnIce());
     EXPECT_TRUE(skater->IsGrounded());
     EXPECT_FLOAT_EQ(skater->GetVelocity().x, 2.0f);
-    EXPECT_NEAR(skater->GetNextPosition().x, 7.0f, 1e-3f);
+    EXPECT_NEAR(skater->GetBodyPosition().x, 7.0f, 1e-3f);
 
     skater->SetVelocity({0.0f, 0.0f, 3.0f});
     Steps(60);  // z 5 -> 8: off the water onto the rock
     EXPECT_FALSE(skater->IsOnIce()) << "rock under the feet";
-    EXPECT_FLOAT_EQ(skater->GetNextPosition().y, RESTING_Y);
+    EXPECT_FLOAT_EQ(skater->GetBodyPosition().y, RESTING_Y);
 }
 
 TEST(EntityAccumulator, StepsAndInterpolationTable) {
@@ -103,8 +103,8 @@ TEST(EntityAccumulator, StepsAndInterpolationTable) {
         EXPECT_EQ(body->fixed_updates, c.steps) << c.accumulator;
         EXPECT_NEAR(accumulator, c.left, 1e-8) << c.accumulator;
         const float alpha = static_cast<float>(accumulator / 0.01666666753590107);
-        const glm::vec3 expected = body->GetPrevPosition() + (body->GetNextPosition() - body->GetPrevPosition()) * alpha;
-        EXPECT_NEAR(body->GetPosition().y, expected.y, 1e-5f) << c.accumulator;
+        const glm::vec3 expected = body->GetPrevBodyPosition() + (body->GetBodyPosition() - body->GetPrevBodyPosition()) * alpha;
+        EXPECT_NEAR(body->GetDrawnPosition().y, expected.y, 1e-5f) << c.accumulator;
     }
 }
 
@@ -117,7 +117,7 @@ TEST_F(EntityPhysics, BodiesOfEveryHeightStayGroundedOnEveryStep) {
         for (int step = 0; step < 120; ++step) {
             Steps(1);
             ASSERT_TRUE(body->IsGrounded()) << half_height << " at step " << step;
-            ASSERT_FLOAT_EQ(body->GetNextPosition().y, resting) << half_height;
+            ASSERT_FLOAT_EQ(body->GetBodyPosition().y, resting) << half_height;
         }
         body->SetIsDead(true);
         entities_.SelfUpdate();
@@ -130,14 +130,14 @@ TEST_F(EntityPhysics, NothingButThePlayerMovesOverGroundNotLoaded) {
     Prop* nowhere = Add(new Prop({300.0f, 80.0f, 300.0f}));
     beside->SetVelocity({1.0f, 0.0f, 0.0f});
     Player* player = Add(new Player());
-    player->SetNextPosition({75.0f, 80.0f, 12.0f});
+    player->SetBodyPosition({75.0f, 80.0f, 12.0f});
     Steps(60);
     for (Prop* body : {beside, nowhere}) {
-        EXPECT_EQ(body->GetNextPosition(), body->GetPrevPosition());
+        EXPECT_EQ(body->GetBodyPosition(), body->GetPrevBodyPosition());
         EXPECT_FLOAT_EQ(body->GetVelocity().y, 0.0f) << "no gravity while frozen";
     }
-    EXPECT_EQ(beside->GetNextPosition(), glm::vec3(70.0f, 80.0f, 10.0f));
-    EXPECT_LT(player->GetNextPosition().y, 79.0f) << "the player is not held";
+    EXPECT_EQ(beside->GetBodyPosition(), glm::vec3(70.0f, 80.0f, 10.0f));
+    EXPECT_LT(player->GetBodyPosition().y, 79.0f) << "the player is not held";
 
     // A pooled block array holds whatever it held before: load every cell.
     for (int x = 0; x < CHUNK_SIZE; ++x)
@@ -147,7 +147,7 @@ TEST_F(EntityPhysics, NothingButThePlayerMovesOverGroundNotLoaded) {
     waiting->SetState(ChunkState::LIGHT_INTERNAL);
     Steps(180);
     EXPECT_TRUE(beside->IsGrounded()) << "the chunk is there: it falls and lands";
-    EXPECT_FLOAT_EQ(beside->GetNextPosition().y, RESTING_Y);
+    EXPECT_FLOAT_EQ(beside->GetBodyPosition().y, RESTING_Y);
 }
 
 TEST_F(EntityPhysics, BodiesWithNumbersThatAreNotFiniteNeverReachTheBlocks) {
@@ -158,11 +158,11 @@ TEST_F(EntityPhysics, BodiesWithNumbersThatAreNotFiniteNeverReachTheBlocks) {
     Prop* bad_velocity = Add(new Prop({11.0f, 70.0f, 10.0f}));
     Prop* huge = Add(new Prop({12.0f, 70.0f, 10.0f}));
     const uint64_t bad_ids[] = {bad_position->GetID(), bad_velocity->GetID(), huge->GetID()};
-    bad_position->SetNextPosition({nan, 70.0f, 10.0f});
+    bad_position->SetBodyPosition({nan, 70.0f, 10.0f});
     bad_velocity->SetVelocity({0.0f, -inf, 0.0f});
-    huge->SetNextPosition({3e30f, 70.0f, 10.0f});
+    huge->SetBodyPosition({3e30f, 70.0f, 10.0f});
     Player* player = Add(new Player());
-    player->SetNextPosition({nan, nan, nan});
+    player->SetBodyPosition({nan, nan, nan});
     entities_.AddEntity(new Prop({inf, 70.0f, 10.0f}));  // turned away at registration
     Steps(2);
     entities_.SelfUpdate();
@@ -170,7 +170,7 @@ TEST_F(EntityPhysics, BodiesWithNumbersThatAreNotFiniteNeverReachTheBlocks) {
     EXPECT_EQ(entities_.GetEntityTotal(), 2u) << "the healthy body and the player";
     EXPECT_EQ(healthy->fixed_updates, 2);
     EXPECT_EQ(entities_.GetEntityByID(0), player);
-    EXPECT_TRUE(std::isfinite(player->GetNextPosition().y)) << "the player went back to the spawn point";
+    EXPECT_TRUE(std::isfinite(player->GetBodyPosition().y)) << "the player went back to the spawn point";
 }
 
 // ---- slugs ---------------------------------------------------------------------
@@ -197,7 +197,7 @@ TEST_F(EntityPhysics, ASlugHitsTheFirstDamageableBodyButNotItsShooter) {
     EXPECT_EQ(shield->GetHealth(), 25);
     EXPECT_EQ(target->GetHealth(), 5);
     EXPECT_TRUE(slug->IsDead());
-    EXPECT_LT(slug->GetNextPosition().x, 18.0f - 0.4f) << "a hit ends the flight";
+    EXPECT_LT(slug->GetBodyPosition().x, 18.0f - 0.4f) << "a hit ends the flight";
     entities_.SelfUpdate();
     EXPECT_EQ(entities_.GetEntityByID(target->GetID()), target);
     EXPECT_EQ(entities_.GetEntityTotal(), 4u) << "the dead slug is gone";
@@ -213,12 +213,12 @@ TEST_F(EntityPhysics, ASlugSticksInSolidBlocksOnlyAndVanishesLater) {
         slug->Update(0.0f);  // no flight time: a straight line
     }
     ASSERT_FALSE(slug->IsFlying());
-    const glm::vec3 stuck = slug->GetNextPosition();
+    const glm::vec3 stuck = slug->GetBodyPosition();
     EXPECT_GT(stuck.x, 21.0f) << "it flew through the minilight";
     EXPECT_NEAR(stuck.x + 0.2f, 23.5f, 0.25f) << "its tip is in the granite";
-    EXPECT_EQ(slug->GetPosition(), stuck);
+    EXPECT_EQ(slug->GetDrawnPosition(), stuck);
     Steps(10);
-    EXPECT_EQ(slug->GetNextPosition(), stuck);
+    EXPECT_EQ(slug->GetBodyPosition(), stuck);
     slug->Update(15.0f);
     EXPECT_FALSE(slug->IsDead()) << "15 s stuck is not yet more than 15";
     slug->Update(0.001f);
@@ -236,7 +236,7 @@ TEST_F(EntityPhysics, SlugsFlyAsFarAtAnyFrameRate) {
             entities_.RunPhysics(accumulator);
             entities_.Update(1.0f / static_cast<float>(frame_rates[run]));
         }
-        reached[run] = slug->GetNextPosition().x;
+        reached[run] = slug->GetBodyPosition().x;
         slug->SetIsDead(true);
         entities_.SelfUpdate();
     }

@@ -84,7 +84,7 @@ TEST(EntityRegistry, MinilightsLeaveWithTheirBlockOnly) {
     EXPECT_EQ(manager.GetEntityByID(kept->GetID()), kept);
     double accumulator = 1.0;
     manager.RunPhysics(accumulator);
-    EXPECT_EQ(kept->GetPosition(), glm::vec3(4, 70, 4)) << "physics never moves a minilight";
+    EXPECT_EQ(kept->GetDrawnPosition(), glm::vec3(4, 70, 4)) << "physics never moves a minilight";
 }
 
 TEST(EntityRegistry, NearestMobTable) {
@@ -94,7 +94,7 @@ TEST(EntityRegistry, NearestMobTable) {
     Prop* dead_mob = new Prop({4, 70, 0}, glm::vec3(0.4f), EntityType::BROWN_MOB);
     Prop* turret = new Prop({1, 70, 0}, glm::vec3(0.4f), EntityType::TURRET);
     Player* player = new Player();
-    player->SetPosition({0.5f, 70, 0});
+    player->SetDrawnPosition({0.5f, 70, 0});
     for (Entity* e : std::vector<Entity*>{asker, giraffe, dead_mob, turret, player, Stack({0.2f, 70, 0})})
         manager.AddEntity(e);
     manager.SelfUpdate();
@@ -130,7 +130,7 @@ TEST(EntityRecords, SmallEntitiesComeBackFromTheirRecords) {
     EXPECT_EQ(light_back.id, 9u);
     EXPECT_EQ(light_back.voxel, plate.voxel);
     EXPECT_EQ(light_back.normal, plate.normal);
-    EXPECT_EQ(light.GetPosition(), glm::vec3(-4, 80, 100));
+    EXPECT_EQ(light.GetDrawnPosition(), glm::vec3(-4, 80, 100));
     EXPECT_FALSE(light.CanBeDamaged());
     EXPECT_FALSE(light.IsDeathAnimationDone());
 }

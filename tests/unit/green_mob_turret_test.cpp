@@ -103,7 +103,7 @@ TEST(GreenMob, ARecordHoldsPositionYawAndHealthOnly) {
     ASSERT_EQ(mob->GetAction(), GreenMob::MOVE);
     const GreenMobData data = mob->GetGreenMobData();
     EXPECT_EQ(data.id, mob->GetID());
-    EXPECT_EQ(data.position, mob->GetPosition());
+    EXPECT_EQ(data.position, mob->GetDrawnPosition());
     EXPECT_FLOAT_EQ(data.yaw, 45.0f);
     EXPECT_EQ(data.health, 33);
     GreenMob back(data);
@@ -129,7 +129,7 @@ TEST(Turret, NumbersByLevel) {
     for (const Case& c : cases) {
         EXPECT_EQ(Turret::LevelOfItem(c.item), c.level);
         Turret turret(Turret::Placed({3, 70, 4}, c.level));
-        EXPECT_EQ(turret.GetPosition(), glm::vec3(3, 70, 4));
+        EXPECT_EQ(turret.GetDrawnPosition(), glm::vec3(3, 70, 4));
         EXPECT_EQ(turret.GetHealth(), 100);
         EXPECT_TRUE(turret.IsDeathAnimationDone()) << "a destroyed turret vanishes at once";
         EXPECT_FLOAT_EQ(turret.ScanReach(), c.reach);
@@ -161,7 +161,7 @@ TEST(Turret, ShotsBySpeedDamageAndReloadOfTheLevel) {
             const SlugData data = slug->GetSlugData();
             EXPECT_EQ(data.source_id, turret->GetID());
             EXPECT_EQ(data.damage, 20 + 8 * level);
-            EXPECT_EQ(data.initial_position, turret->GetPosition());
+            EXPECT_EQ(data.initial_position, turret->GetDrawnPosition());
             const float speed = glm::length(data.initial_velocity - glm::vec3(0, 2, 0));
             EXPECT_GE(speed, 10.0f - 1e-4f) << level;
             EXPECT_LE(speed, 10.0f + 3.0f * level + 1e-4f) << level;
@@ -181,7 +181,7 @@ TEST(Turret, WhoeverShootsItBecomesItsTargetUnlessItIsAttacking) {
     turret->NotifyOfAttacker(mob->GetID());
     EXPECT_EQ(turret->GetTargetID(), world.player().GetID()) << "keeps its target";
 
-    world.player().SetPosition({200, 70, 0});  // beyond 50 blocks: it gives up
+    world.player().SetDrawnPosition({200, 70, 0});  // beyond 50 blocks: it gives up
     turret->Update(1.0f);
     EXPECT_EQ(turret->GetAction(), Turret::NONE);
     EXPECT_EQ(world.entities().GetQueuedTotal(), 0u) << "no shot at a target out of reach";

@@ -75,7 +75,7 @@ TEST(MoonEntityPlayer, PitchStaysClampedAndTheEyeFollowsTheBody) {
     player.Look({0.0, -1e7});
     EXPECT_FLOAT_EQ(player.GetCameraRotation().x, -89.8f);
     EXPECT_NEAR(glm::length(player.GetCamera().forward), 1.0f, 1e-5f);
-    player.SetPosition({3.0f, 70.0f, -2.0f});
+    player.SetDrawnPosition({3.0f, 70.0f, -2.0f});
     player.Update(0.0f);
     EXPECT_EQ(player.GetCamera().position, glm::vec3(3.0f, 70.9f, -2.0f));
 }
@@ -113,9 +113,9 @@ TEST(MoonEntityPhysics, WholeStepsAndInterpolation) {
     manager.RunPhysics(accumulator);
     EXPECT_EQ(crate->fixed_updates, 2);
     EXPECT_NEAR(accumulator, 0.016666665, 1e-8);
-    const glm::vec3 expected = crate->GetPrevPosition() + (crate->GetNextPosition() - crate->GetPrevPosition()) * 0.9999998f;
-    EXPECT_NEAR(crate->GetPosition().y, expected.y, 1e-5f);
-    EXPECT_LT(crate->GetNextPosition().y, 200.0f) << "no chunks: the crate falls through empty space";
+    const glm::vec3 expected = crate->GetPrevBodyPosition() + (crate->GetBodyPosition() - crate->GetPrevBodyPosition()) * 0.9999998f;
+    EXPECT_NEAR(crate->GetDrawnPosition().y, expected.y, 1e-5f);
+    EXPECT_LT(crate->GetBodyPosition().y, 200.0f) << "no chunks: the crate falls through empty space";
 }
 
 TEST(MoonEntityPhysics, BodiesLandOnLoadedGroundAndWaitWhereNothingIsLoaded) {
@@ -128,9 +128,9 @@ TEST(MoonEntityPhysics, BodiesLandOnLoadedGroundAndWaitWhereNothingIsLoaded) {
     while (world.chunks.GetBlockAt({10, ground, 10}) == BlockID::air) --ground;
 
     Player* player = new Player();
-    player->SetPosition({10, 120, 10});
-    player->SetPrevPosition({10, 120, 10});
-    player->SetNextPosition({10, 120, 10});
+    player->SetDrawnPosition({10, 120, 10});
+    player->SetPrevBodyPosition({10, 120, 10});
+    player->SetBodyPosition({10, 120, 10});
     Crate* far_away = new Crate({500, 120, 500});
     manager.AddEntity(player);
     manager.AddEntity(far_away);
@@ -141,9 +141,9 @@ TEST(MoonEntityPhysics, BodiesLandOnLoadedGroundAndWaitWhereNothingIsLoaded) {
     }
 
     EXPECT_TRUE(player->IsGrounded());
-    EXPECT_NEAR(player->GetNextPosition().y - 0.9f, static_cast<float>(ground) + 0.5f, 1e-3f);
+    EXPECT_NEAR(player->GetBodyPosition().y - 0.9f, static_cast<float>(ground) + 0.5f, 1e-3f);
     EXPECT_FALSE(far_away->IsGrounded());
-    EXPECT_EQ(far_away->GetNextPosition(), glm::vec3(500, 120, 500)) << "frozen until its chunk is loaded";
+    EXPECT_EQ(far_away->GetBodyPosition(), glm::vec3(500, 120, 500)) << "frozen until its chunk is loaded";
 }
 
 }  // namespace

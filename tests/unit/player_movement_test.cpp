@@ -36,9 +36,9 @@ TEST(PlayerMovement, WalkingSpeedByPowerSourceAndIce) {
         rig.player->SetCameraRotation({0.0f, -90.0f});  // along -z
         rig.Press(GLFW_KEY_W);
         rig.Seconds(2.0f);
-        const glm::vec3 start = rig.player->GetNextPosition();
+        const glm::vec3 start = rig.player->GetBodyPosition();
         rig.Seconds(1.0f);
-        const glm::vec3 moved = rig.player->GetNextPosition() - start;
+        const glm::vec3 moved = rig.player->GetBodyPosition() - start;
         EXPECT_NEAR(-moved.z, c.speed, c.speed * 0.01f) << ItemValue(c.power_source);
         EXPECT_NEAR(moved.x, 0.0f, 1e-3f);
         EXPECT_TRUE(rig.player->IsGrounded());
@@ -67,19 +67,19 @@ TEST(PlayerMovement, JumpRisesAboutOneAndAQuarterBlocks) {
     PlayerRig rig;
     Wear(*rig.player, ItemID::none, ItemID::none);
     ASSERT_TRUE(rig.player->IsGrounded());
-    const float ground = rig.player->GetNextPosition().y;
+    const float ground = rig.player->GetBodyPosition().y;
     rig.Press(GLFW_KEY_SPACE);
     rig.Frame();
     rig.Release(GLFW_KEY_SPACE);
     float peak = ground;
     for (int frame = 0; frame < 120; ++frame) {
         rig.Frame();
-        peak = std::max(peak, rig.player->GetNextPosition().y);
+        peak = std::max(peak, rig.player->GetBodyPosition().y);
     }
     EXPECT_GT(peak - ground, 3.5f * 3.5f / (2.0f * PLAYER_GRAVITY));
     EXPECT_LT(peak - ground, 1.4f);
     EXPECT_TRUE(rig.player->IsGrounded());
-    EXPECT_NEAR(rig.player->GetNextPosition().y, ground, 1e-4f);
+    EXPECT_NEAR(rig.player->GetBodyPosition().y, ground, 1e-4f);
 }
 
 // Space held: a jump, then lift after half a second until the energy is gone;

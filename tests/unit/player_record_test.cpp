@@ -104,7 +104,7 @@ TEST_F(PlayerSlot, AWrittenRecordComesBackWhole) {
     Player player;
     RestorePlayer(player, SLOT, true);
     EXPECT_EQ(EncodePlayerData(player.GetPlayerData()), EncodePlayerData(SampleRecord()));
-    EXPECT_EQ(player.GetNextPosition(), SampleRecord().position);
+    EXPECT_EQ(player.GetBodyPosition(), SampleRecord().position);
     EXPECT_FALSE(player.IsDead());
     EXPECT_FALSE(fs::exists(File().string() + ".bad"));
 }
@@ -145,7 +145,7 @@ TEST_F(PlayerSlot, DamagedRecordsTable) {
     const auto fresh_survival = [](const Player& p) {
         EXPECT_EQ(p.GetInventory().inventory[0][0].item, ItemID::drill_t1);
         EXPECT_EQ(p.GetHealth(), 100);
-        EXPECT_EQ(p.GetNextPosition(), PLAYER_SPAWN_POSITION);
+        EXPECT_EQ(p.GetBodyPosition(), PLAYER_SPAWN_POSITION);
     };
     const Case cases[] = {
         {"empty file", [](const fs::path& p) { WriteAllBytes(p, {}); }, true, fresh_survival},
@@ -174,7 +174,7 @@ TEST_F(PlayerSlot, DamagedRecordsTable) {
              EXPECT_EQ(p.GetHealth(), 100);
              EXPECT_EQ(p.GetSuitStatus(), 0);
              EXPECT_EQ(p.GetJetpackEnergy(), 40);
-             EXPECT_EQ(p.GetNextPosition(), PLAYER_SPAWN_POSITION);
+             EXPECT_EQ(p.GetBodyPosition(), PLAYER_SPAWN_POSITION);
              EXPECT_EQ(p.GetCameraRotation(), glm::vec2(0.0f, -90.0f));
              EXPECT_TRUE(p.GetInventory().IsCreative());
              EXPECT_EQ(p.GetInventory().inventory[0][0], ItemStack{});
@@ -187,7 +187,7 @@ TEST_F(PlayerSlot, DamagedRecordsTable) {
              EXPECT_TRUE(p.IsDead());
          }},
         {"far beyond the world", with([&](PlayerBytes& b) { put_float(b, 12, 3e30f); }), true,
-         [](const Player& p) { EXPECT_EQ(p.GetNextPosition(), PLAYER_SPAWN_POSITION); }},
+         [](const Player& p) { EXPECT_EQ(p.GetBodyPosition(), PLAYER_SPAWN_POSITION); }},
     };
     for (const Case& c : cases) {
         fs::remove_all(File());

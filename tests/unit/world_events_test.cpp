@@ -247,7 +247,7 @@ TEST(WorldEvents, TheMoonHandsTheArrivalsToItsEntityManager) {
     for (uint64_t id = 1; id <= world.entities().GetEntityCount(); ++id) {
         const auto* spacer = dynamic_cast<const Astronaut*>(world.entities().GetEntityByID(id));
         if (!spacer) continue;
-        const glm::vec3 at = spacer->GetPosition();
+        const glm::vec3 at = spacer->GetDrawnPosition();
         EXPECT_EQ(glm::vec2(at.x, at.z), glm::vec2(26.0f, 16.0f));
         EXPECT_EQ(chunks.GetBlockAt({26, static_cast<int>(at.y) - 2, 16}), BlockID::air) << "the open cell";
         EXPECT_GE(at.y - 2.0f, 65.0f) << "two blocks above the open cell";

@@ -25,10 +25,17 @@ constexpr int PLACE_BUTTON = GLFW_MOUSE_BUTTON_RIGHT;
 constexpr float BEACON_ASTRONAUT_HEIGHT = 20.0f;
 constexpr int HIGHEST_TARGET_FOR_PLACING = WORLD_HEIGHT_LIMIT - 2;  // the cell above stays in the world
 
-bool TouchesPlayerBox(const Player& player, glm::ivec3 cell) {
-    const glm::vec3 gap = glm::abs(glm::vec3(cell) - player.GetDrawnPosition());
+bool TouchesPlayerBoxAt(glm::vec3 position, glm::ivec3 cell) {
+    const glm::vec3 gap = glm::abs(glm::vec3(cell) - position);
     const glm::vec3 reach = PLAYER_BOX_EXTENTS + 0.5f;
     return gap.x <= reach.x && gap.y <= reach.y && gap.z <= reach.z;
+}
+
+// The body the next physics step starts from may be up to a step ahead of
+// where the player is drawn; a block touches neither, or it would wall the
+// player in.
+bool TouchesPlayer(const Player& player, glm::ivec3 cell) {
+    return TouchesPlayerBoxAt(player.GetBodyPosition(), cell) || TouchesPlayerBoxAt(player.GetDrawnPosition(), cell);
 }
 
 // Takes one item from the stack; the slot is emptied at 0.
@@ -87,7 +94,7 @@ bool CanPlaceAt(const ChunkManager& chunks, const Player& player, glm::ivec3 cel
     if (cell.y < 1 || cell.y >= WORLD_HEIGHT_LIMIT) return false;
     if (chunks.LoadedBlocks(VoxelToChunk(cell)) == nullptr) return false;
     if (cell == GetNearestVoxel(player.GetCamera().position)) return false;
-    return !TouchesPlayerBox(player, cell);
+    return !TouchesPlayer(player, cell);
 }
 
 bool PlaceHeldItem(const SelectionBlock& selection, ChunkManager& chunks, EntityManager& entities, Player& player,

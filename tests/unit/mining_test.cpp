@@ -238,6 +238,31 @@ TEST_F(Hands, TheEyesVoxelIsNeverATarget) {
     EXPECT_EQ(rig.player->GetInventory().inventory[0][0].amount, 3);
 }
 
+// The body runs up to a physics step ahead of where the player is drawn;
+// whatever the frame rate, no cell the walking body overlaps can be built in.
+TEST(Placing, NoCellTheWalkingBodyOverlapsCanBeBuiltIn) {
+    for (const float fps : {30.0f, 60.0f, 144.0f}) {
+        PlayerRig rig;
+        rig.player->SetCameraRotation({0.0f, 0.0f});  // along +x
+        rig.Press(GLFW_KEY_W);
+        int allowed_overlaps = 0;
+        for (int frame = 0; frame < static_cast<int>(4.0f * fps); ++frame) {
+            rig.Frame(1.0f / fps);
+            const glm::vec3 body = rig.player->GetBodyPosition();
+            for (int dx = -1; dx <= 2; ++dx) {
+                for (int dy = 0; dy <= 1; ++dy) {
+                    const glm::ivec3 cell = GetNearestVoxel(body) + glm::ivec3(dx, dy, 0);
+                    const glm::vec3 gap = glm::abs(glm::vec3(cell) - body);
+                    const bool overlaps = glm::all(glm::lessThan(gap, PLAYER_BOX_EXTENTS + 0.5f));
+                    if (overlaps && CanPlaceAt(rig.chunks, *rig.player, cell)) ++allowed_overlaps;
+                }
+            }
+        }
+        EXPECT_GT(rig.player->GetBodyPosition().x, 16.0f + 3.0f * 3.5f) << fps << " frames per second";
+        EXPECT_EQ(allowed_overlaps, 0) << fps << " frames per second";
+    }
+}
+
 TEST_F(Hands, CellsOutsideLoadedChunksOrTheEditableLayersAreRefused) {
     EXPECT_FALSE(CanPlaceAt(rig.chunks, *rig.player, {200, FLOOR + 1, 200})) << "no chunk there";
     EXPECT_FALSE(CanPlaceAt(rig.chunks, *rig.player, {20, 0, 20})) << "layer 0";

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "constants.h"
 #include "dropped_item.h"
 #include "moon.h"
 
@@ -24,7 +25,7 @@ glm::vec3 ForwardOf(float yaw_degrees) { return HeadingForward(glm::radians(yaw_
 Astronaut::Astronaut(const AstronautData& data)
     : Creature(EntityType::ASTRONAUT, data.id, data.position, {0.5f, 1.64f, 0.5f}, data.health, data.yaw),
       move_velocity_(data.move_velocity),
-      position_last_frame_(data.position),
+      body_last_frame_(data.position),
       action_(data.action <= ATTACK ? static_cast<AstronautAction>(data.action) : NONE),
       level_(data.level),
       target_entity_id_(data.target_entity_id),
@@ -66,7 +67,8 @@ void Astronaut::Update(float delta_time) {
         DieStep(delta_time);
     else
         Act(delta_time);
-    position_last_frame_ = position_;
+    body_last_frame_ = next_position_;
+    walk_steps_ = 0;
 }
 
 void Astronaut::DecideWhenIdle() {
@@ -89,7 +91,6 @@ void Astronaut::StartMove(float speed) {
     action_ = MOVE;
     next_action_time_ += Uniform(1.0f, 4.0f);
     move_velocity_ = speed * ForwardOf(yaw_);
-    walk_steps_ = 0;
 }
 
 void Astronaut::LookForAFight() {
@@ -138,7 +139,7 @@ void Astronaut::Act(float delta_time) {
             move_velocity_ = glm::vec3(0.0f);
             break;
         case MOVE:
-            TestBlockedWalk(delta_time);
+            TestBlockedWalk();
             walk_phase_ += 2.0f * delta_time;
             break;
         case ROTATE_LEFT:
@@ -164,13 +165,15 @@ void Astronaut::Act(float delta_time) {
     velocity_.z = move_velocity_.z;
 }
 
-// A walk that covers less than half its way in a frame runs into something:
-// the astronaut backs off slowly while it turns away until the timer ends.
-// Only judged once the walk has had a physics step to move at all.
-void Astronaut::TestBlockedWalk(float delta_time) {
+// A walk whose body covers less than half its way over the physics steps
+// run since the last frame runs into something: the astronaut backs off
+// slowly while it turns away until the timer ends. A frame without a step of
+// the walk judges nothing.
+void Astronaut::TestBlockedWalk() {
     if (walk_steps_ < 1) return;
-    const float should_cover = 0.5f * glm::length(move_velocity_) * delta_time;
-    const float covered = glm::length(glm::vec2(position_.x - position_last_frame_.x, position_.z - position_last_frame_.z));
+    const float should_cover = 0.5f * glm::length(move_velocity_) * static_cast<float>(walk_steps_) * FIXED_DELTA_TIME;
+    const glm::vec3 moved = next_position_ - body_last_frame_;
+    const float covered = glm::length(glm::vec2(moved.x, moved.z));
     if (should_cover <= covered || walk_phase_ <= 0.1f) return;
     move_velocity_ *= -0.3f;
     action_ = Uniform(2, 3) == 2 ? ROTATE_LEFT : ROTATE_RIGHT;

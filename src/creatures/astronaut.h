@@ -70,16 +70,16 @@ private:
     // Returns false when the attack is given up.
     bool DecideAttack();
     void Act(float delta_time);
-    void TestBlockedWalk(float delta_time);
+    void TestBlockedWalk();
     void DieStep(float delta_time);
 
     glm::vec3 move_velocity_{0.0f};
-    glm::vec3 position_last_frame_{0.0f};
+    glm::vec3 body_last_frame_{0.0f};  // the body at the end of the last Update
     AstronautAction action_ = NONE;
     int32_t level_ = 0;
     uint64_t target_entity_id_ = 0;
     float walk_phase_ = 0.0f;
-    int walk_steps_ = 0;  // physics steps the current walk has had
+    int walk_steps_ = 0;  // physics steps of the walk since the last Update
     bool friendly_ = false;
     bool dropped_disk_ = false;
 };

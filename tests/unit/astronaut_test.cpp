@@ -2,6 +2,7 @@
 // distances, shot speed, damage and reload, the friendly and hostile
 // switches, the blocked walk, and the one disk it drops.
 #include <memory>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "brown_mob.h"
 #include "creature_world.h"
 #include "dropped_item.h"
+#include "player_rig.h"
 #include "slug.h"
 
 namespace {
@@ -174,6 +176,49 @@ TEST(Astronaut, AWalkIsJudgedBlockedOnlyAfterItCouldMove) {
     spacer->Update(0.02f);
     EXPECT_EQ(spacer->GetAction(), Astronaut::ROTATE_LEFT);
     EXPECT_NEAR(spacer->GetMoveVelocity().z, -3.0f, 1e-4f) << "backs off at 0.3 of its speed";
+}
+
+// Astronauts running out across flat open ground in every direction, their
+// legs still swinging from earlier walks, one setting off every tenth of a
+// second after a frame of odd length: however the measured frame times fall
+// between the physics steps, no walk is taken for one into a wall.
+TEST(Astronaut, NoWalkOnOpenGroundIsJudgedBlocked) {
+    constexpr int RUNNERS = 12;
+    const glm::vec3 start(16.0f, PlayerRig::FLOOR_TOP + 0.5f + 1.64f, 16.0f);
+    for (const float fps : {30.0f, 60.0f, 144.0f}) {
+        PlayerRig rig;
+        DrawScript draws{};  // every walk the fast one, for 1 s; 2 s idle after it
+        std::vector<Astronaut*> runners;
+        std::mt19937 jitter(7);  // a clock that is never quite even
+        std::uniform_real_distribution<float> frame_time(0.9f / fps, 1.1f / fps);
+        const int frames_apart = static_cast<int>(fps / 10.0f);
+        int judged_blocked = 0;
+        for (int frame = 0; frame < RUNNERS * frames_apart + static_cast<int>(1.5f * fps); ++frame) {
+            const bool sets_off = frame % frames_apart == 0 && runners.size() < RUNNERS;
+            if (sets_off) {
+                AstronautData data = SpacerRecord(start);
+                data.yaw = 360.0f * static_cast<float>(runners.size()) / RUNNERS;
+                runners.push_back(new Astronaut(data));
+                runners.back()->SetWalkPhase(3.0f);
+                rig.entities.AddEntity(runners.back());
+                draws.Append({0.0, 0.0, 0.0, 0.0});
+            }
+            std::vector<Astronaut::AstronautAction> before;
+            for (const Astronaut* runner : runners) before.push_back(runner->GetAction());
+            const float hitch = (static_cast<float>(runners.size()) - 0.5f) / RUNNERS / fps;
+            rig.Frame(sets_off ? hitch : frame_time(jitter));
+            for (size_t i = 0; i < runners.size(); ++i) {
+                const Astronaut::AstronautAction now = runners[i]->GetAction();
+                judged_blocked += before[i] == Astronaut::MOVE &&
+                                  (now == Astronaut::ROTATE_LEFT || now == Astronaut::ROTATE_RIGHT);
+            }
+        }
+        for (const Astronaut* runner : runners) {
+            const glm::vec3 run = runner->GetBodyPosition() - start;
+            EXPECT_GT(glm::length(glm::vec2(run.x, run.z)), 8.0f) << fps << " frames per second";
+        }
+        EXPECT_EQ(judged_blocked, 0) << fps << " frames per second";
+    }
 }
 
 TEST(Astronaut, ADeadAstronautStopsAndDropsExactlyOneDisk) {

@@ -102,7 +102,7 @@ struct CreatureScene {
         chunks.CreateInitialPatchAround({0, 0, 0}, 1);
         while (!chunks.IsIdle()) chunks.HandleChunkJobs();
         const glm::vec3 center(16.0f, 0.0f, 16.0f);
-        moon->GetPlayer()->SetDrawnPosition(center + glm::vec3(0.0f, GroundAt(center), 0.0f));
+        moon->GetPlayer()->PlaceAt(center + glm::vec3(0.0f, GroundAt(center), 0.0f));
         for (int i = 0; i < POPULATION; ++i) {
             const float angle = 6.2831853f * static_cast<float>(i) / POPULATION;
             glm::vec3 at = center + RING_RADIUS * glm::vec3(std::cos(angle), 0.0f, std::sin(angle));

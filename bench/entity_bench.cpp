@@ -54,10 +54,7 @@ struct StackField {
             const float z = 2.5f + static_cast<float>(i / 40) * 4.8f;
             const bool resting = i % 2 == 0;
             const glm::vec3 at(x, resting || i % 4 == 1 ? GROUND + 0.625f : GROUND + 6.0f, z);
-            stack->SetDrawnPosition(at);
-            stack->SetPrevBodyPosition(at);
-            stack->SetBodyPosition(at);
-            stack->GetAABB().center = at;
+            stack->PlaceAt(at);
             stack->SetGrounded(at.y < GROUND + 1.0f);
             stack->SetVelocity(resting ? glm::vec3(0.0f) : glm::vec3(2.0f, 0.0f, (i % 3) - 1.0f));
         }

@@ -73,7 +73,7 @@ void Astronaut::Update(float delta_time) {
 
 void Astronaut::DecideWhenIdle() {
     // Gold is taken before the roll, whatever it gives.
-    if (Moon* moon = Moon::GetCurrentMoon(); moon && moon->GetEntityManager().DestroyItemNear(ItemID::gold, position_, GOLD_REACH))
+    if (Moon* moon = Moon::GetCurrentMoon(); moon && moon->GetEntityManager().DestroyItemNear(ItemID::gold, next_position_, GOLD_REACH))
         friendly_ = true;
     const float c = Uniform(0.0f, 1.0f);
     if (c < 0.33f) {
@@ -115,7 +115,7 @@ bool Astronaut::DecideAttack() {
         return false;
     }
     if (Uniform(0.0f, 1.0f) < 0.1f) velocity_.y += Uniform(2.0f, 8.0f) + 0.5f * static_cast<float>(level_);
-    const float distance = glm::distance(target->GetDrawnPosition(), position_);
+    const float distance = glm::distance(target->GetBodyPosition(), next_position_);
     if (distance > GIVE_UP_DISTANCE) {
         action_ = NONE;
         next_action_time_ += 1.0;
@@ -128,7 +128,7 @@ bool Astronaut::DecideAttack() {
         const float move_angle = yaw_ + 180.0f + (90.0f * Uniform(0.0f, 1.0f) - 45.0f);
         move_velocity_ = move_speed * ForwardOf(move_angle);
     }
-    FireSlug(target->GetDrawnPosition(), MIN_SHOT_SPEED, ShotSpeedHigh(level_), ShotDamage(level_), ReloadSeconds(level_));
+    FireSlug(target->GetBodyPosition(), MIN_SHOT_SPEED, ShotSpeedHigh(level_), ShotDamage(level_), ReloadSeconds(level_));
     return true;
 }
 
@@ -153,7 +153,7 @@ void Astronaut::Act(float delta_time) {
         case ATTACK: {
             walk_phase_ += 2.0f * delta_time;
             if (const Entity* target = FindEntity(target_entity_id_)) {
-                TurnToward(target->GetDrawnPosition(), delta_time);
+                TurnToward(target->GetBodyPosition(), delta_time);
             } else {
                 action_ = NONE;
                 next_action_time_ += 1.0;

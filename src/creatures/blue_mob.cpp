@@ -89,7 +89,7 @@ void BlueMob::ChooseAction() {
         Moon* moon = Moon::GetCurrentMoon();
         const Player* player = moon ? moon->GetPlayer() : nullptr;
         if (player && !moon->GetSettings().is_creative && stolen_item_.IsEmpty() &&
-            glm::distance(player->GetDrawnPosition(), position_) < ChaseReach(level_))
+            glm::distance(player->GetBodyPosition(), next_position_) < ChaseReach(level_))
             action_ = CHASE;
     } else if (c < 0.7f) {
         StartTurn(action_, c < 0.5f ? ROTATE_LEFT : ROTATE_RIGHT, 3.0f);
@@ -144,8 +144,8 @@ void BlueMob::ChaseStep() {
     Moon* moon = Moon::GetCurrentMoon();
     Player* player = moon ? moon->GetPlayer() : nullptr;
     if (!player) return;
-    const float dx = player->GetDrawnPosition().x - position_.x;
-    const float dz = player->GetDrawnPosition().z - position_.z;
+    const float dx = player->GetBodyPosition().x - next_position_.x;
+    const float dz = player->GetBodyPosition().z - next_position_.z;
     const float distance = std::sqrt(dx * dx + dz * dz);
     if (distance < STEAL_REACH) {
         StealAndTeleport(*player);
@@ -162,7 +162,7 @@ void BlueMob::StealAndTeleport(Player& player) {
     stolen_item_ = slot;
     slot = ItemStack{};
     action_ = NONE;
-    position_ = prev_position_ = next_position_ = TeleportTarget();
+    PlaceAt(TeleportTarget());
     if (!stolen_item_.IsEmpty()) Moon::GetCurrentMoon()->DisplayMessage("An item was stolen!");
     SoundSystem::Play(SoundSystem::TELEPORT, false);
 }
@@ -178,11 +178,11 @@ glm::vec3 BlueMob::TeleportTarget() const {
         const float angle = Uniform(0.0f, glm::two_pi<float>());
         range = Uniform(TELEPORT_MIN_RANGE, TELEPORT_MAX_RANGE);
         direction = {std::cos(angle), 0.0f, std::sin(angle)};
-        if (GroundIsLoaded(chunks, position_ + direction * range)) break;
+        if (GroundIsLoaded(chunks, next_position_ + direction * range)) break;
     }
-    while (range >= 1.0f && !GroundIsLoaded(chunks, position_ + direction * range)) range *= 0.5f;
+    while (range >= 1.0f && !GroundIsLoaded(chunks, next_position_ + direction * range)) range *= 0.5f;
     if (range < 1.0f) range = 0.0f;
-    return position_ + direction * range + glm::vec3(0.0f, TELEPORT_RISE, 0.0f);
+    return next_position_ + direction * range + glm::vec3(0.0f, TELEPORT_RISE, 0.0f);
 }
 
 void BlueMob::NotifyOfAttacker(uint64_t attacker_id) {

@@ -73,7 +73,7 @@ void BrownMob::ChooseAction() {
         Moon* moon = Moon::GetCurrentMoon();
         Player* player = moon ? moon->GetPlayer() : nullptr;
         if (player && !moon->GetSettings().is_creative &&
-            glm::distance(player->GetDrawnPosition(), position_) < CHASE_START_DISTANCE) {
+            glm::distance(player->GetBodyPosition(), next_position_) < CHASE_START_DISTANCE) {
             action_ = CHASE;
             next_action_time_ += Uniform(0.0f, 0.5f);
             target_entity_id_ = player->GetID();
@@ -93,7 +93,7 @@ void BrownMob::Hop(float speed) {
 
 bool BrownMob::ReconsiderChase() {
     Entity* target = FindEntity(target_entity_id_);
-    const float distance = target ? glm::distance(target->GetDrawnPosition(), position_) : 0.0f;
+    const float distance = target ? glm::distance(target->GetBodyPosition(), next_position_) : 0.0f;
     if (!target || target->IsDead() || distance > GIVE_UP_DISTANCE) {
         action_ = NONE;
         next_action_time_ += 1.0;
@@ -111,7 +111,7 @@ bool BrownMob::ReconsiderChase() {
 void BrownMob::Explode(Entity& target) {
     SoundSystem::PlayAt(SoundSystem::BLOCK_BREAK, position_, false);
     target.Damage(EXPLOSION_DAMAGE);
-    if (Moon* moon = Moon::GetCurrentMoon()) moon->BrownMobExplode(position_);
+    if (Moon* moon = Moon::GetCurrentMoon()) moon->BrownMobExplode(next_position_);
     action_ = NONE;
     is_dead_ = true;
     health_ = 0;  // a copy stored before it is removed must not come back
@@ -133,7 +133,7 @@ void BrownMob::ApplyAction(float delta_time) {
                 action_ = NONE;
                 next_action_time_ += 1.0;
             } else {
-                TurnToward(target->GetDrawnPosition(), delta_time);
+                TurnToward(target->GetBodyPosition(), delta_time);
             }
             break;
         }
@@ -148,7 +148,7 @@ void BrownMob::NotifyOfAttacker(uint64_t attacker_id) {
     action_ = CHASE;
     Entity* attacker = FindEntity(attacker_id);
     if (!attacker) return;
-    const glm::vec3 away(position_.x - attacker->GetDrawnPosition().x, 0.0f, position_.z - attacker->GetDrawnPosition().z);
+    const glm::vec3 away(next_position_.x - attacker->GetBodyPosition().x, 0.0f, next_position_.z - attacker->GetBodyPosition().z);
     // An attacker straight above or below has no direction to push from.
     if (glm::length(away) > 0.0f) move_velocity_ = KNOCK_BACK_SPEED * glm::normalize(away);
 }

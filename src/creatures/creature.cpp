@@ -87,7 +87,7 @@ Creature::Creature(EntityType type, uint64_t id, glm::vec3 position, glm::vec3 h
     type_ = type;
     id_ = id;
     health_ = health;
-    position_ = prev_position_ = next_position_ = aabb_.center = position;
+    PlaceAt(position);
     aabb_.extents = half_extents;
     yaw_ = yaw;
     is_dead_ = health_ <= 0;  // a record stored as it died reads back dead
@@ -103,7 +103,7 @@ void Creature::StartFrame(float delta_time, YawUnit unit) {
 }
 
 void Creature::TurnToward(glm::vec3 target_position, float delta_time) {
-    yaw_ = TurnTowardDegrees(yaw_, position_, target_position, delta_time);
+    yaw_ = TurnTowardDegrees(yaw_, next_position_, target_position, delta_time);
 }
 
 void Creature::DampOnGround() {
@@ -134,7 +134,7 @@ DroppedItem* Creature::MakeDrop(ItemID item, int32_t amount) const {
 
 bool Creature::FireSlug(glm::vec3 target_position, float speed_low, float speed_high, int damage,
                         float reload_seconds) {
-    const glm::vec3 d = target_position - position_;
+    const glm::vec3 d = target_position - next_position_;
     const float distance = glm::length(d);
     if (!(distance > 0.0f) || !std::isfinite(distance)) return false;
     const double pitch = std::asin(std::clamp(static_cast<double>(d.y) / distance, -1.0, 1.0));

@@ -110,12 +110,12 @@ void Turret::ChooseAction() {
 // One shot at the target, or giving up when it is gone, dead or too far.
 void Turret::Attack() {
     const Entity* target = FindEntity(target_entity_id_);
-    if (!target || target->IsDead() || glm::distance(target->GetDrawnPosition(), position_) > GIVE_UP_DISTANCE) {
+    if (!target || target->IsDead() || glm::distance(target->GetBodyPosition(), next_position_) > GIVE_UP_DISTANCE) {
         action_ = NONE;
         next_action_time_ += 1.0;
         return;
     }
-    FireSlug(target->GetDrawnPosition(), MIN_SHOT_SPEED, MaxShotSpeed(), ShotDamage(), ReloadSeconds());
+    FireSlug(target->GetBodyPosition(), MIN_SHOT_SPEED, MaxShotSpeed(), ShotDamage(), ReloadSeconds());
 }
 
 void Turret::ApplyAction(float delta_time) {
@@ -124,7 +124,7 @@ void Turret::ApplyAction(float delta_time) {
         case ROTATE_RIGHT: yaw_ += TURN_DEGREES_PER_SECOND * delta_time; break;
         case ATTACK:
             if (const Entity* target = FindEntity(target_entity_id_)) {
-                TurnToward(target->GetDrawnPosition(), delta_time);
+                TurnToward(target->GetBodyPosition(), delta_time);
             } else {
                 action_ = NONE;
                 next_action_time_ += 1.0;

@@ -66,7 +66,7 @@ DroppedItem::DroppedItem(const DroppedItemData& data)
     : item_(data.item), amount_(data.amount), lifetime_(SecondsOrZero(data.lifetime)) {
     type_ = EntityType::DROPPED_ITEM;
     id_ = data.id;
-    prev_position_ = next_position_ = position_ = aabb_.center = data.position;
+    PlaceAt(data.position);
     aabb_.extents = glm::vec3(BOX_HALF_SIZE);
     death_animation_done_ = true;
     // A record from a damaged file may hold a stack of nothing or of an item
@@ -94,15 +94,16 @@ void DroppedItem::FixedUpdate() {
     Moon* moon = Moon::GetCurrentMoon();
     if (!moon || !moon->GetPlayer()) return;
     Player& player = *moon->GetPlayer();
-    FollowPlayer(player.GetCamera().position, player.GetInventory());
+    FollowPlayer(player.GetBodyPosition() + glm::vec3(0.0f, PLAYER_EYE_HEIGHT, 0.0f), player.GetInventory());
 }
 
-void DroppedItem::FollowPlayer(glm::vec3 camera, Inventory& inventory) {
+// Between physics steps only the bodies are current: the pull goes by them.
+void DroppedItem::FollowPlayer(glm::vec3 eye, Inventory& inventory) {
     if (is_dead_) return;
-    const float distance = glm::distance(position_, camera);
+    const float distance = glm::distance(next_position_, eye);
     if (lifetime_ > ATTRACT_AFTER_SECONDS && distance < ATTRACT_DISTANCE && inventory.HasSpaceForItem(item_)) {
         moving_toward_player_ = true;
-        const glm::vec3 to_aim = camera - glm::vec3(0.0f, AIM_BELOW_EYE, 0.0f) - position_;
+        const glm::vec3 to_aim = eye - glm::vec3(0.0f, AIM_BELOW_EYE, 0.0f) - next_position_;
         const float aim_distance = glm::length(to_aim);
         velocity_ = aim_distance > 0.0f ? to_aim / aim_distance * FLIGHT_SPEED : glm::vec3(0.0f);
         // Only a stack the inventory really took is gone from the world.

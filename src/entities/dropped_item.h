@@ -41,10 +41,10 @@ public:
     void FixedUpdate() override;
     void Render(const glm::mat4& view, const glm::mat4& projection) override;
 
-    // One physics step of the pull toward a player whose eye is at `camera`:
-    // a stack older than 0.5 s within 3 blocks, for which `inventory` has
-    // room, flies at the eye; within 1 block it joins the inventory.
-    void FollowPlayer(glm::vec3 camera, Inventory& inventory);
+    // One physics step of the pull toward a player whose body's eye is at
+    // `eye`: a stack older than 0.5 s within 3 blocks, for which `inventory`
+    // has room, flies at the eye; within 1 block it joins the inventory.
+    void FollowPlayer(glm::vec3 eye, Inventory& inventory);
 
     ItemID GetItem() const { return item_; }
     int GetAmount() const { return amount_; }

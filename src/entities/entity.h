@@ -49,6 +49,9 @@ public:
     void SetPrevBodyPosition(const glm::vec3& position) { prev_position_ = position; }
     glm::vec3 GetDrawnPosition() const { return position_; }
     void SetDrawnPosition(const glm::vec3& position) { position_ = position; }
+    // Puts the entity there at rest between steps: body, previous body, drawn
+    // position and box all at once.
+    void PlaceAt(const glm::vec3& position) { position_ = prev_position_ = next_position_ = aabb_.center = position; }
     glm::vec3 GetVelocity() const { return velocity_; }
     void SetVelocity(const glm::vec3& velocity) { velocity_ = velocity; }
     bool IsDead() const { return is_dead_; }

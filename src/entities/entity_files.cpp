@@ -335,7 +335,9 @@ Entity* BuildSpawned(const SpawnPlan& plan) { return NewCreature(plan.type, plan
 namespace {
 
 // The chunk an entity stands in: that of the voxel nearest to its drawn
-// position. A body whose position is not finite stands nowhere.
+// position, the one its record keeps, so that whatever is read back from a
+// chunk's file lies in that chunk. A position that is not finite stands
+// nowhere.
 std::optional<uint64_t> StandingChunk(const Entity& entity) {
     const glm::vec3 p = entity.GetDrawnPosition();
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return std::nullopt;

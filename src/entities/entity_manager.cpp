@@ -73,7 +73,7 @@ Entity* EntityManager::GetNearestMob(uint64_t id, float max_distance) const {
     float best = NO_MOB_DISTANCE;
     for (const auto& [other_id, entity] : entities_) {
         if (other_id == id || !IsMob(entity->GetType())) continue;
-        const float d = glm::distance(asking->GetDrawnPosition(), entity->GetDrawnPosition());
+        const float d = glm::distance(asking->GetBodyPosition(), entity->GetBodyPosition());
         if (d < best && d < max_distance) {
             best = d;
             nearest = entity;
@@ -166,7 +166,7 @@ bool EntityManager::DestroyItemNear(ItemID item, glm::vec3 position, float radiu
         const Entity* entity = it->second;
         if (entity->GetType() != EntityType::DROPPED_ITEM || entity->IsDead()) continue;
         if (static_cast<const DroppedItem*>(entity)->GetItem() != item) continue;
-        if (glm::distance(entity->GetDrawnPosition(), position) >= radius) continue;
+        if (glm::distance(entity->GetBodyPosition(), position) >= radius) continue;
         RemoveEntity(it);
         return true;
     }
@@ -259,8 +259,7 @@ void EntityManager::Integrate(Entity& entity) {
 void EntityManager::DiscardNonFinite(Entity& entity) {
     if (entity.GetType() == EntityType::PLAYER) {
         std::fprintf(stderr, "Player position or velocity not finite; back to the spawn point\n");
-        entity.prev_position_ = entity.next_position_ = entity.position_ = PLAYER_SPAWN_POSITION;
-        entity.aabb_.center = PLAYER_SPAWN_POSITION;
+        entity.PlaceAt(PLAYER_SPAWN_POSITION);
         entity.velocity_ = glm::vec3(0.0f);
         entity.is_grounded_ = false;
         return;

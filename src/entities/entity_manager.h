@@ -42,7 +42,8 @@ public:
     // A registered entity (queued ones are not found), or null.
     Entity* GetEntityByID(uint64_t id) const;
     // The nearest green, brown or blue mob, giraffe or astronaut to the
-    // entity `id`, closer than `max_distance`; never that entity itself.
+    // entity `id` (body to body), closer than `max_distance`; never that
+    // entity itself.
     Entity* GetNearestMob(uint64_t id, float max_distance) const;
     size_t GetEntityTotal() const { return entities_.size(); }
     size_t GetQueuedTotal() const { return entities_to_spawn_.size(); }
@@ -64,8 +65,8 @@ public:
     // After a crater: throws its drops as mining would drop them and
     // removes the minilights whose blocks it blasted away.
     void TakeCrater(const std::vector<CraterDrop>& drops);
-    // Removes one live stack of `item` closer than `radius` to `position`;
-    // true when one was taken.
+    // Removes one live stack of `item` whose body is closer than `radius` to
+    // `position`; true when one was taken.
     bool DestroyItemNear(ItemID item, glm::vec3 position, float radius);
 
     // The blocks bodies collide with. Without one there is no world at all:

@@ -56,7 +56,7 @@ std::vector<float> MinilightPlateVertices(glm::ivec3 voxel, glm::vec3 normal) {
 Minilight::Minilight(const MinilightData& data) : voxel_(data.voxel), normal_(data.normal) {
     type_ = EntityType::MINILIGHT;
     id_ = data.id;
-    prev_position_ = next_position_ = position_ = glm::vec3(data.voxel);
+    PlaceAt(glm::vec3(data.voxel));
     can_be_damaged_ = false;
 }
 

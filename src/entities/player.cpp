@@ -121,10 +121,6 @@ Player::~Player() {
     StopSound(jetpack_sound_);
 }
 
-void Player::PlaceAt(glm::vec3 position) {
-    position_ = prev_position_ = next_position_ = aabb_.center = position;
-}
-
 void Player::DisableControl() {
     in_control_ = false;
     EndFlight();

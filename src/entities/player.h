@@ -93,8 +93,6 @@ public:
     glm::vec3 GetRight() const;
 
     PlayerData GetPlayerData() const;
-    // Puts the body at `position`: drawn, both physics ends and the box.
-    void PlaceAt(glm::vec3 position);
 
 private:
     float GetMaxMoveSpeed() const;

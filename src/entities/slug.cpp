@@ -39,7 +39,7 @@ Slug::Slug(const SlugData& data)
       is_flying_(data.is_flying) {
     type_ = EntityType::SLUG;
     id_ = data.id;
-    prev_position_ = next_position_ = position_ = data.initial_position;
+    PlaceAt(data.initial_position);
     velocity_ = data.initial_velocity;
     can_be_damaged_ = false;
     death_animation_done_ = true;

@@ -219,12 +219,12 @@ void ChunkManager::ReuseBlockMemory(uint64_t chunk_id) {
 glm::ivec3 ChunkManager::PatchCenterFor(glm::vec3 position) { return VoxelToChunk(GetNearestVoxel(position)); }
 
 void ChunkManager::CreateInitialPatch() {
-    CreateInitialPatchAround(PatchCenterFor(Moon::GetCurrentMoon()->GetPlayer()->GetDrawnPosition()),
+    CreateInitialPatchAround(PatchCenterFor(Moon::GetCurrentMoon()->GetPlayer()->GetBodyPosition()),
                              OptionsManager::GetOptions().render_distance);
 }
 
 void ChunkManager::AdjustChunkPatch() {
-    AdjustChunkPatchAround(PatchCenterFor(Moon::GetCurrentMoon()->GetPlayer()->GetDrawnPosition()),
+    AdjustChunkPatchAround(PatchCenterFor(Moon::GetCurrentMoon()->GetPlayer()->GetBodyPosition()),
                            OptionsManager::GetOptions().render_distance);
 }
 

@@ -181,7 +181,7 @@ ItemID Moon::HeldItem() const { return player_->CanAct() ? player_->GetInventory
 
 void Moon::SpawnEventEntities() {
     EventSite site;
-    site.player_position = player_->GetDrawnPosition();
+    site.player_position = player_->GetBodyPosition();
     site.living_creatures = [this] { return entity_manager_.CountLivingCreatures(); };
     site.loaded_blocks = [this](glm::ivec3 chunk) { return chunk_manager_.LoadedBlocks(chunk); };
     site.spawn = [this](EntityType type, int level, glm::vec3 ground) {

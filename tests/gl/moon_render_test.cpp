@@ -183,9 +183,7 @@ TEST_F(MoonFrame, UpdatesFollowThePlayerAndTheSun) {
 
     // Carried three chunks east: the patch follows at the next adjustments.
     const glm::vec3 east(16.0f + 3 * 32.0f, 120.0f, 16.0f);
-    player->SetDrawnPosition(east);
-    player->SetPrevBodyPosition(east);
-    player->SetBodyPosition(east);
+    player->PlaceAt(east);
     const int phase_before = moon.GetLightPhase();
     for (int frame = 0; frame < 400; ++frame) moon.Update(1.0 / 60.0);
     for (int x = 1; x <= 5; ++x) EXPECT_NE(chunks.GetChunk({x, 0, 0}), nullptr) << x;

@@ -80,7 +80,7 @@ TEST(BlueMob, ATeleportNeverLeavesTheLoadedChunks) {
     // drawn, the thief comes down over ground that is loaded.
     for (glm::vec3 start : {glm::vec3(80.0f, 90.0f, 80.0f), glm::vec3(-90.0f, 90.0f, 5.0f)}) {
         for (int trial = 0; trial < 20; ++trial) {
-            world.player().SetDrawnPosition(start + glm::vec3(0.3f, 0.0f, 0.0f));
+            world.player().PlaceAt(start + glm::vec3(0.3f, 0.0f, 0.0f));
             BlueMob* mob = world.Add(new BlueMob(ThiefRecord(start)));
             mob->NotifyOfAttacker(world.player().GetID());
             mob->FixedUpdate();

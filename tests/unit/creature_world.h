@@ -22,7 +22,7 @@ public:
         settings.is_creative = creative;
         settings.wildlife_level = 0.0f;  // nothing but what the test brings
         moon = std::make_unique<Moon>(0, settings);
-        player().SetDrawnPosition(player_position);
+        player().PlaceAt(player_position);
         Register();
     }
 

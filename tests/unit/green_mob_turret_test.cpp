@@ -181,7 +181,7 @@ TEST(Turret, WhoeverShootsItBecomesItsTargetUnlessItIsAttacking) {
     turret->NotifyOfAttacker(mob->GetID());
     EXPECT_EQ(turret->GetTargetID(), world.player().GetID()) << "keeps its target";
 
-    world.player().SetDrawnPosition({200, 70, 0});  // beyond 50 blocks: it gives up
+    world.player().PlaceAt({200, 70, 0});  // beyond 50 blocks: it gives up
     turret->Update(1.0f);
     EXPECT_EQ(turret->GetAction(), Turret::NONE);
     EXPECT_EQ(world.entities().GetQueuedTotal(), 0u) << "no shot at a target out of reach";

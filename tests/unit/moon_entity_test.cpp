@@ -128,9 +128,7 @@ TEST(MoonEntityPhysics, BodiesLandOnLoadedGroundAndWaitWhereNothingIsLoaded) {
     while (world.chunks.GetBlockAt({10, ground, 10}) == BlockID::air) --ground;
 
     Player* player = new Player();
-    player->SetDrawnPosition({10, 120, 10});
-    player->SetPrevBodyPosition({10, 120, 10});
-    player->SetBodyPosition({10, 120, 10});
+    player->PlaceAt({10, 120, 10});
     Crate* far_away = new Crate({500, 120, 500});
     manager.AddEntity(player);
     manager.AddEntity(far_away);

@@ -221,6 +221,28 @@ TEST(Astronaut, NoWalkOnOpenGroundIsJudgedBlocked) {
     }
 }
 
+// The same run straight into a wall two blocks ahead turns it back, at every
+// frame rate.
+TEST(Astronaut, AWalkIntoAWallIsJudgedBlockedAtAnyFrameRate) {
+    const glm::vec3 start(16.0f, PlayerRig::FLOOR_TOP + 0.5f + 1.64f, 16.0f);
+    for (const float fps : {30.0f, 60.0f, 144.0f}) {
+        PlayerRig rig;
+        for (int y = PlayerRig::FLOOR_TOP + 1; y <= PlayerRig::FLOOR_TOP + 4; ++y)
+            for (int z = 14; z <= 18; ++z) rig.SetBlock({19, y, z}, BlockID::rock);
+        DrawScript draws{0.0, 0.0, 0.0};  // the fast move along +x, for 1 s; turning left
+        AstronautData data = SpacerRecord(start);
+        data.yaw = 90.0f;
+        Astronaut* runner = new Astronaut(data);
+        runner->SetWalkPhase(3.0f);
+        rig.entities.AddEntity(runner);
+        for (int frame = 0; frame < static_cast<int>(fps) && runner->GetAction() != Astronaut::ROTATE_LEFT; ++frame)
+            rig.Frame(1.0f / fps);
+        EXPECT_EQ(runner->GetAction(), Astronaut::ROTATE_LEFT) << fps << " frames per second";
+        EXPECT_NEAR(runner->GetMoveVelocity().x, -3.0f, 1e-4f) << fps << " frames per second";
+        EXPECT_LT(runner->GetBodyPosition().x + 0.5f, 18.5f + 1e-4f) << fps << " frames per second";
+    }
+}
+
 TEST(Astronaut, ADeadAstronautStopsAndDropsExactlyOneDisk) {
     CreatureWorld world;
     Astronaut* spacer = world.Add(new Astronaut(SpacerRecord({4.0f, 70.0f, 4.0f}, 1)));

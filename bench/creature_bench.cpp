@@ -1,8 +1,10 @@
 // Creatures: one frame of a mixed population of all six kinds, 200 creatures
 // standing 8 blocks around the player, for the update (every creature's
 // Update and one physics step) and for the drawing (main-thread time of the
-// draw calls, under Xvfb). Run with --benchmark_repetitions and read the
-// medians; the drawing is skipped without a display.
+// draw calls, under Xvfb) seen from the player's eye, so that half of them
+// stand behind it: once as the world draws them, skipping what the view
+// cannot show, and once drawing every one. Run with --benchmark_repetitions
+// and read the medians; the drawing is skipped without a display.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glad/gl.h>
 #include <GLFW/glfw3.h>
@@ -89,6 +92,7 @@ Entity* MakeCreature(int index, glm::vec3 position) {
 struct CreatureScene {
     TempUserData user_data;
     std::unique_ptr<Moon> moon;
+    std::vector<Entity*> creatures;  // owned by the moon's entity manager
 
     CreatureScene() {
         Options options = OptionsManager::GetOptions();
@@ -107,7 +111,8 @@ struct CreatureScene {
             const float angle = 6.2831853f * static_cast<float>(i) / POPULATION;
             glm::vec3 at = center + RING_RADIUS * glm::vec3(std::cos(angle), 0.0f, std::sin(angle));
             at.y = GroundAt(at) + 1.5f;
-            moon->GetEntityManager().AddEntity(MakeCreature(i, at));
+            creatures.push_back(MakeCreature(i, at));
+            moon->GetEntityManager().AddEntity(creatures.back());
         }
         moon->GetEntityManager().SelfUpdate();
     }
@@ -133,7 +138,9 @@ void BM_CreatureUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_CreatureUpdate)->Unit(benchmark::kMillisecond);
 
-void BM_CreatureDraw(benchmark::State& state) {
+// Draws one frame of the scene from the player's eye, looking along +x.
+template <typename DrawFrame>
+void DrawCreatureFrames(benchmark::State& state, DrawFrame draw_frame) {
     if (glfwInit() != GLFW_TRUE) {
         state.SkipWithError("no display");
         return;
@@ -155,22 +162,36 @@ void BM_CreatureDraw(benchmark::State& state) {
         ShaderManager::CompileAllShaders();
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_CULL_FACE);
-        const Camera& camera = scene.moon->GetPlayer()->GetCamera();
-        const glm::vec3 eye = scene.moon->GetPlayer()->GetDrawnPosition() + glm::vec3(0.0f, 12.0f, -12.0f);
-        const glm::mat4 view = glm::lookAt(eye, scene.moon->GetPlayer()->GetDrawnPosition(), camera.up);
+        const glm::vec3 eye = scene.moon->GetPlayer()->GetDrawnPosition() + glm::vec3(0.0f, 0.7f, 0.0f);
+        const glm::mat4 view = glm::lookAt(eye, eye + glm::vec3(1.0f, 0.0f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
         const glm::mat4 projection = glm::perspective(glm::radians(70.0f), 16.0f / 9.0f, 0.1f, 1000.0f);
-        EntityManager& entities = scene.moon->GetEntityManager();
-        entities.RenderEntities(view, projection);  // the models and skins are made here
+        draw_frame(scene, view, projection);  // the models and skins are made here
         for (auto _ : state) {
-            entities.RenderEntities(view, projection);
+            draw_frame(scene, view, projection);
             state.PauseTiming();
             glFinish();  // the driver's own work stays out of the main thread's time
             state.ResumeTiming();
         }
+        state.counters["creatures"] = static_cast<double>(scene.creatures.size());
     }
     glfwDestroyWindow(window);
     glfwTerminate();
 }
+
+void BM_CreatureDraw(benchmark::State& state) {
+    DrawCreatureFrames(state, [](CreatureScene& scene, const glm::mat4& view, const glm::mat4& projection) {
+        scene.moon->GetEntityManager().RenderEntities(view, projection);
+    });
+}
 BENCHMARK(BM_CreatureDraw)->Unit(benchmark::kMillisecond);
+
+// Every creature drawn, in view or not: what the frame costs without the
+// view test.
+void BM_CreatureDrawEvery(benchmark::State& state) {
+    DrawCreatureFrames(state, [](CreatureScene& scene, const glm::mat4& view, const glm::mat4& projection) {
+        for (Entity* creature : scene.creatures) creature->Render(view, projection);
+    });
+}
+BENCHMARK(BM_CreatureDrawEvery)->Unit(benchmark::kMillisecond);
 
 }  // namespace

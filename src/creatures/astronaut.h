@@ -47,8 +47,8 @@ public:
 
     AstronautData GetAstronautData() const;
     // A dead astronaut's data disk that has not come out yet (once only).
-    DroppedItem* TakePendingDrop();
-    void NotifyOfAttacker(uint64_t attacker_id);
+    DroppedItem* TakePendingDrop() override;
+    void NotifyOfAttacker(uint64_t attacker_id) override;
 
     // How far an idle astronaut looks for a creature to fight.
     static float FightReach(int level) { return (15.0f * static_cast<float>(level) + 30.0f) * 0.5f; }

@@ -12,6 +12,8 @@
 
 namespace {
 
+// The figure at any heading, leg swing and fall onto its face (3.62).
+constexpr float DRAW_REACH = 3.7f;
 constexpr float WALK_SPEED = 1.0f;
 constexpr float HOP_SPEED = 4.0f;
 constexpr float SETTLE_THRESHOLD = 0.02f;
@@ -44,7 +46,7 @@ std::vector<float> BlueMobMeshVertices(BlueMobMesh mesh) {
 }
 
 BlueMob::BlueMob(const BlueMobData& data)
-    : Creature(EntityType::BLUE_MOB, data.id, data.position, {0.5f, 1.5f, 0.25f}, data.health, data.yaw),
+    : Creature(EntityType::BLUE_MOB, data.id, data.position, {0.5f, 1.5f, 0.25f}, DRAW_REACH, data.health, data.yaw),
       stolen_item_(data.stolen_item),
       level_(data.level) {
     is_dead_ = health_ <= 0;  // stored while falling: it still gives its stack back

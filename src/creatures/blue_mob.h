@@ -50,8 +50,8 @@ public:
 
     BlueMobData GetBlueMobData() const;
     // A dead thief's loot that has not come out yet (once only).
-    DroppedItem* TakePendingDrop();
-    void NotifyOfAttacker(uint64_t attacker_id);
+    DroppedItem* TakePendingDrop() override;
+    void NotifyOfAttacker(uint64_t attacker_id) override;
 
     // How close the player must be for a walk to turn into a chase.
     static float ChaseReach(int level) { return 12.0f * static_cast<float>(level) + 25.0f; }

@@ -46,7 +46,7 @@ public:
     void Render(const glm::mat4& view, const glm::mat4& projection) override;
 
     BrownMobData GetBrownMobData() const;
-    void NotifyOfAttacker(uint64_t attacker_id);
+    void NotifyOfAttacker(uint64_t attacker_id) override;
 
     BrownMobAction GetAction() const { return action_; }
     uint64_t GetTargetID() const { return target_entity_id_; }

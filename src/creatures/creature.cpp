@@ -82,8 +82,9 @@ Entity* FindEntity(uint64_t id) {
     return moon ? moon->GetEntityManager().GetEntityByID(id) : nullptr;
 }
 
-Creature::Creature(EntityType type, uint64_t id, glm::vec3 position, glm::vec3 half_extents, int32_t health,
-                   float yaw) {
+Creature::Creature(EntityType type, uint64_t id, glm::vec3 position, glm::vec3 half_extents, float draw_reach,
+                   int32_t health, float yaw)
+    : draw_reach_(draw_reach) {
     type_ = type;
     id_ = id;
     health_ = health;
@@ -91,6 +92,11 @@ Creature::Creature(EntityType type, uint64_t id, glm::vec3 position, glm::vec3 h
     aabb_.extents = half_extents;
     yaw_ = yaw;
     is_dead_ = health_ <= 0;  // a record stored as it died reads back dead
+}
+
+bool Creature::MayBeSeen(const Plane* frustum) const {
+    const glm::vec3 reach(draw_reach_);
+    return BoxInFrustum(frustum, position_ - reach, position_ + reach);
 }
 
 glm::vec4 Creature::PainColor() const { return {1.0f, 1.0f - pain_time_, 1.0f - pain_time_, 1.0f}; }

@@ -52,6 +52,15 @@ public:
     // More than this many seconds after death a fallen creature may go.
     static constexpr float DEATH_ANIMATION_SECONDS = 4.0f;
 
+    // The loot a dead creature still owes, made now and only once; null
+    // when it owes nothing (alive, already thrown, or a kind without loot).
+    virtual DroppedItem* TakePendingDrop() { return nullptr; }
+    // Tells the creature who shot it; kinds that do not fight back ignore it.
+    virtual void NotifyOfAttacker(uint64_t attacker_id) { (void)attacker_id; }
+    // Tests the cube of the kind's draw reach around the drawn position.
+    bool MayBeSeen(const Plane* frustum) const override;
+
+    float GetDrawReach() const { return draw_reach_; }
     float GetYaw() const { return yaw_; }
     void SetYaw(float yaw) { yaw_ = yaw; }
     float GetRoll() const { return roll_; }
@@ -65,7 +74,10 @@ public:
 protected:
     enum class YawUnit { DEGREES, RADIANS };
 
-    Creature(EntityType type, uint64_t id, glm::vec3 position, glm::vec3 half_extents, int32_t health, float yaw);
+    // `draw_reach`: how far from the drawn position the kind's model reaches
+    // in any pose (any heading, step or death tilt).
+    Creature(EntityType type, uint64_t id, glm::vec3 position, glm::vec3 half_extents, float draw_reach,
+             int32_t health, float yaw);
 
     // Advances the clocks and the pain timer; degree yaws are wrapped.
     void StartFrame(float delta_time, YawUnit unit);
@@ -112,5 +124,6 @@ protected:
     float roll_ = 0.0f;
 
 private:
+    float draw_reach_ = 0.0f;
     std::shared_ptr<CreatureModel> model_;
 };

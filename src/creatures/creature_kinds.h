@@ -9,8 +9,8 @@
 
 #include "entity.h"
 
-// Tells a creature that fights back (brown mob, blue mob, astronaut, turret)
-// who shot it; every other kind ignores it.
+// Tells a creature who shot it; the kinds that fight back (brown mob, blue
+// mob, astronaut, turret) answer, every other entity ignores it.
 void NotifyOfAttacker(Entity& target, uint64_t attacker_id);
 // The loot a dead green mob, blue mob or astronaut has not thrown out yet,
 // made now and only once; null for everything else.

@@ -9,6 +9,8 @@
 
 namespace {
 
+// The figure at any heading, step, nod and fall onto its side (3.77).
+constexpr float DRAW_REACH = 3.8f;
 constexpr float SETTLE_THRESHOLD = 0.02f;
 constexpr float SETTLE_FACTOR = 0.99f;
 
@@ -43,7 +45,7 @@ std::vector<float> GiraffeMeshVertices(GiraffeMesh mesh) {
 }
 
 Giraffe::Giraffe(const GiraffeData& data)
-    : Creature(EntityType::GIRAFFE, data.id, data.position, {0.5f, 1.0f, 0.5f}, data.health, data.yaw) {
+    : Creature(EntityType::GIRAFFE, data.id, data.position, {0.5f, 1.0f, 0.5f}, DRAW_REACH, data.health, data.yaw) {
     is_dead_ = health_ <= 0;
 }
 

@@ -9,6 +9,8 @@
 namespace {
 
 constexpr glm::vec3 HALF_SIZE{0.5f, 0.5f, 0.5f};
+// The cube's corners at any heading and tilt: half its diagonal, sqrt(0.75).
+constexpr float DRAW_REACH = 0.9f;
 constexpr float TURN_DEGREES_PER_SECOND = 175.0f;
 constexpr float LONG_HOP_SPEED = 5.0f;
 constexpr float SHORT_HOP_SPEED = 0.5f;
@@ -16,7 +18,7 @@ constexpr float SHORT_HOP_SPEED = 0.5f;
 }  // namespace
 
 GreenMob::GreenMob(const GreenMobData& data)
-    : Creature(EntityType::GREEN_MOB, data.id, data.position, HALF_SIZE, data.health, data.yaw) {}
+    : Creature(EntityType::GREEN_MOB, data.id, data.position, HALF_SIZE, DRAW_REACH, data.health, data.yaw) {}
 
 GreenMobData GreenMob::GetGreenMobData() const { return {id_, position_, yaw_, health_, {}}; }
 

@@ -32,7 +32,7 @@ public:
 
     GreenMobData GetGreenMobData() const;
     // The biogel of a dead mob that has not thrown it out yet (once only).
-    DroppedItem* TakePendingDrop();
+    DroppedItem* TakePendingDrop() override;
 
     GreenMobAction GetAction() const { return action_; }
     glm::vec3 GetMoveVelocity() const { return move_velocity_; }

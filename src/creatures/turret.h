@@ -44,7 +44,7 @@ public:
 
     TurretData GetTurretData() const;
     // Whoever shot the turret becomes its target, unless it is attacking.
-    void NotifyOfAttacker(uint64_t attacker_id);
+    void NotifyOfAttacker(uint64_t attacker_id) override;
 
     TurretAction GetAction() const { return action_; }
     uint64_t GetTargetID() const { return target_entity_id_; }

@@ -17,13 +17,16 @@ void GetFrustumPlanes(const glm::mat4& view_proj, Plane* frustum) {
     }
 }
 
-bool ChunkInFrustum(const Plane* frustum, float chunk_min_x, float chunk_min_z) {
+bool BoxInFrustum(const Plane* frustum, glm::vec3 low, glm::vec3 high) {
     for (int k = 0; k < 6; ++k) {
         const glm::vec3& n = frustum[k].normal;
-        const glm::vec3 corner(n.x < 0.0f ? chunk_min_x : chunk_min_x + CHUNK_SIZE,
-                               n.y < 0.0f ? 0.0f : static_cast<float>(WORLD_HEIGHT_LIMIT),
-                               n.z < 0.0f ? chunk_min_z : chunk_min_z + CHUNK_SIZE);
+        const glm::vec3 corner(n.x < 0.0f ? low.x : high.x, n.y < 0.0f ? low.y : high.y, n.z < 0.0f ? low.z : high.z);
         if (glm::dot(n, corner) + frustum[k].d < 0.0f) return false;
     }
     return true;
+}
+
+bool ChunkInFrustum(const Plane* frustum, float chunk_min_x, float chunk_min_z) {
+    return BoxInFrustum(frustum, {chunk_min_x, 0.0f, chunk_min_z},
+                        {chunk_min_x + CHUNK_SIZE, static_cast<float>(WORLD_HEIGHT_LIMIT), chunk_min_z + CHUNK_SIZE});
 }

@@ -120,13 +120,21 @@ void Mesh::SetSharedTexture(unsigned int texture) {
     tex_ = texture;
 }
 
-void Mesh::Render(const std::function<void(Shader*)>& pre_draw) {
+void Mesh::Render(FunctionRef<void(Shader*)> pre_draw) {
     if (shader_ == nullptr) return;
     shader_->Use();
-    if (pre_draw) pre_draw(shader_);
+    pre_draw(shader_);
+    Draw();
+}
+
+void Mesh::Render() {
+    if (shader_ == nullptr) return;
+    shader_->Use();
+    Draw();
+}
+
+void Mesh::Draw() {
     glBindVertexArray(vao_);
     glBindTexture(GL_TEXTURE_2D, tex_);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertex_count_));
 }
-
-void Mesh::Render() { Render(nullptr); }

@@ -9,8 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
-
+#include "function_ref.h"
 #include "shader.h"
 
 class Mesh {
@@ -39,7 +38,8 @@ public:
     void SetSharedTexture(unsigned int texture);
 
     // Makes the shader current, lets `pre_draw` set uniforms, then draws.
-    void Render(const std::function<void(Shader*)>& pre_draw);
+    // Nothing is allocated, however much the callable captures.
+    void Render(FunctionRef<void(Shader*)> pre_draw);
     void Render();
 
     size_t GetBytesPerVertex() const { return bytes_per_vertex_; }
@@ -49,6 +49,7 @@ public:
 
 private:
     void SetupAttribs();
+    void Draw();
     void OwnTexture();
 
     Shader* shader_ = nullptr;

@@ -4,6 +4,7 @@
 #include <glad/gl.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -86,6 +87,7 @@ void Shader::Compile() {
         CompileStage(GL_FRAGMENT_SHADER, fragment_shader_path_, "ERROR::SHADER::FRAGMENT::COMPILATION_FAILED\n");
     if (id_ != 0) glDeleteProgram(id_);
     id_ = glCreateProgram();
+    uniform_slots_.clear();
     glAttachShader(id_, vertex);
     glAttachShader(id_, fragment);
     glLinkProgram(id_);
@@ -102,7 +104,14 @@ void Shader::Compile() {
 
 void Shader::Use() const { glUseProgram(id_); }
 
-int Shader::UniformLocation(const char* name) const { return glGetUniformLocation(id_, name); }
+int Shader::UniformLocation(const char* name) const {
+    for (const UniformSlot& slot : uniform_slots_) {
+        if (std::strcmp(slot.name.c_str(), name) == 0) return slot.location;
+    }
+    const int location = glGetUniformLocation(id_, name);
+    uniform_slots_.push_back({name, location});
+    return location;
+}
 
 void Shader::SetInt(const char* name, int value) const { glUniform1i(UniformLocation(name), value); }
 

@@ -3,11 +3,14 @@
 // ShaderManager, the six shared shaders of the game. Main thread only (the
 // thread that owns the OpenGL context).
 // Invariant: uniforms are set by name on the current program, so a caller
-// makes its shader current with Use before setting any of them.
+// makes its shader current with Use before setting any of them. Each name's
+// location is asked of OpenGL once per program: the answers are kept until
+// the shader is compiled again.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -42,12 +45,20 @@ public:
     void SetMat4(const char* name, const glm::mat4& value) const;
 
 private:
+    struct UniformSlot {
+        std::string name;
+        int location;
+    };
+
     int UniformLocation(const char* name) const;
 
     uint32_t id_ = 0;
     std::filesystem::path vertex_shader_path_;
     std::filesystem::path fragment_shader_path_;
     VertexAttribs vertex_attribs_;
+    // The locations of the names set so far on `id_`, -1 included (a name the
+    // program lacks); a program has few uniforms, so a list is searched.
+    mutable std::vector<UniformSlot> uniform_slots_;
 };
 
 class ShaderManager {

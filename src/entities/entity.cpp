@@ -8,6 +8,8 @@ namespace {
 constexpr float PAIN_SECONDS = 0.5f;
 constexpr float HURT_HOP_SPEED = 2.0f;
 constexpr int MAX_HEALTH = 100;
+// Items, slugs and minilight plates draw within this of their drawn position.
+constexpr float SMALL_ENTITY_DRAW_REACH = 1.0f;
 
 }  // namespace
 
@@ -23,3 +25,8 @@ void Entity::Damage(int amount) {
 }
 
 void Entity::Heal(int amount) { health_ = std::min(health_ + amount, MAX_HEALTH); }
+
+bool Entity::MayBeSeen(const Plane* frustum) const {
+    const glm::vec3 reach(SMALL_ENTITY_DRAW_REACH);
+    return BoxInFrustum(frustum, position_ - reach, position_ + reach);
+}

@@ -11,6 +11,7 @@
 #include <glm/glm.hpp>
 
 #include "aabb.h"
+#include "frustum.h"
 
 enum class EntityType : uint8_t {
     PLAYER = 0, SLUG, MINILIGHT, DROPPED_ITEM, GREEN_MOB, BROWN_MOB, BLUE_MOB, GIRAFFE, ASTRONAUT, TURRET,
@@ -34,6 +35,10 @@ public:
     virtual void Damage(int amount);
     // Gains `amount` health up to 100.
     virtual void Heal(int amount);
+    // Whether anything the entity draws may lie inside the view `frustum`;
+    // the entity manager draws only those that may. A small entity draws
+    // within a block of its drawn position.
+    virtual bool MayBeSeen(const Plane* frustum) const;
 
     EntityType GetType() const { return type_; }
     size_t GetID() const { return id_; }

@@ -12,6 +12,7 @@
 #include "coordinates.h"
 #include "creature_kinds.h"
 #include "dropped_item.h"
+#include "frustum.h"
 #include "minilight.h"
 #include "mining.h"
 #include "moon.h"
@@ -119,7 +120,11 @@ void EntityManager::Update(float delta_time) {
 }
 
 void EntityManager::RenderEntities(const glm::mat4& view, const glm::mat4& projection) {
-    WalkEntities([&](Entity& entity) { entity.Render(view, projection); });
+    Frustum frustum;
+    GetFrustumPlanes(projection * view, frustum.data());
+    WalkEntities([&](Entity& entity) {
+        if (entity.MayBeSeen(frustum.data())) entity.Render(view, projection);
+    });
 }
 
 void EntityManager::DestroyMinilightAt(glm::ivec3 voxel) {

@@ -52,6 +52,8 @@ public:
     size_t CountLivingCreatures() const;
 
     void Update(float delta_time);
+    // Draws every entity that may be seen through the view: those whose
+    // drawn box lies wholly outside it are skipped.
     void RenderEntities(const glm::mat4& view, const glm::mat4& projection);
     // Runs every whole 1/60 s step in `accumulator` (at most a quarter of a
     // second of them; a longer stall is dropped), lowers it, and

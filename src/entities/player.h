@@ -53,6 +53,8 @@ public:
     void Update(float delta_time) override;
     void FixedUpdate() override;
     void Render(const glm::mat4& view, const glm::mat4& projection) override;
+    // The hand and the held item follow the camera: always in view.
+    bool MayBeSeen(const Plane*) const override { return true; }
     // Half the damage goes to the suit while it lasts; no hop.
     void Damage(int amount) override;
 

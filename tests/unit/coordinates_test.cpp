@@ -63,6 +63,37 @@ TEST(HelpersTest, FrustumSeesChunksInFrontAndNotBehind) {
     EXPECT_FALSE(ChunkInFrustum(frustum.data(), 400.0f, -64.0f));    // far to the right
 }
 
+TEST(HelpersTest, FrustumKeepsEveryBoxThatIsPartlyVisible) {
+    // A right-angled view down -z from the origin: at depth d it spans -d to
+    // d across and up; it ends 1 and 100 blocks ahead.
+    const glm::mat4 proj = glm::perspective(glm::radians(90.0f), 1.0f, 1.0f, 100.0f);
+    const glm::mat4 view = glm::lookAt(glm::vec3(0.0f), glm::vec3(0, 0, -1), glm::vec3(0, 1, 0));
+    Frustum frustum;
+    GetFrustumPlanes(proj * view, frustum.data());
+    const struct {
+        const char* box;
+        glm::vec3 low, high;
+        bool visible;
+    } cases[] = {
+        {"inside", {-1, -1, -11}, {1, 1, -9}, true},
+        {"around the eye", {-200, -200, -200}, {200, 200, 200}, true},
+        {"beyond the left side", {-30, -1, -11}, {-25, 1, -9}, false},
+        {"beyond the right side", {25, -1, -11}, {30, 1, -9}, false},
+        {"below", {-1, -30, -11}, {1, -25, -9}, false},
+        {"above", {-1, 25, -11}, {1, 30, -9}, false},
+        {"before the near plane", {-0.2f, -0.2f, -0.8f}, {0.2f, 0.2f, -0.5f}, false},
+        {"behind the eye", {-1, -1, 2}, {1, 1, 4}, false},
+        {"past the far plane", {-1, -1, -130}, {1, 1, -120}, false},
+        {"across the left side", {-12, -1, -11}, {-8, 1, -9}, true},
+        {"across the right side", {8, -1, -11}, {12, 1, -9}, true},
+        {"across the bottom", {-1, -12, -11}, {1, -8, -9}, true},
+        {"across the top", {-1, 8, -11}, {1, 12, -9}, true},
+        {"across the near plane", {-0.2f, -0.2f, -1.5f}, {0.2f, 0.2f, -0.5f}, true},
+        {"across the far plane", {-1, -1, -105}, {1, 1, -95}, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(BoxInFrustum(frustum.data(), c.low, c.high), c.visible) << c.box;
+}
+
 TEST(HelpersTest, SplitMix64MatchesThePublishedSequence) {
     uint64_t state = 0;
     EXPECT_EQ(SplitMix64(state), 0xE220A8397B1DCDAFull);

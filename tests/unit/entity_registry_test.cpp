@@ -1,10 +1,13 @@
 // The registry's searches and removals: the nearest mob, stacks taken by
 // creatures while the update walks the registry, minilights removed with
-// their block, and the records of the small entities.
+// their block, the records of the small entities, and the drawing of only
+// what the view may show.
 #include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "dropped_item.h"
 #include "entity_world.h"
@@ -109,6 +112,46 @@ TEST(EntityRegistry, NearestMobTable) {
         EXPECT_EQ(manager.GetNearestMob(asker->GetID(), c.max_distance), c.expected) << c.max_distance;
     EXPECT_EQ(manager.GetNearestMob(giraffe->GetID(), 100.0f), dead_mob);
     EXPECT_EQ(manager.GetNearestMob(12345, 100.0f), nullptr) << "an unknown asker";
+}
+
+// Counts its draws instead of drawing.
+class DrawnProp : public Prop {
+public:
+    using Prop::Prop;
+    void Render(const glm::mat4&, const glm::mat4&) override { ++draws; }
+    int draws = 0;
+};
+
+TEST(EntityRegistry, OnlyEntitiesThatMayBeSeenAreDrawn) {
+    // The eye at (0, 70, 0) looks down -z with a right-angled view reaching
+    // 100 blocks: at depth d it spans d to either side. A small entity
+    // draws within a block of its position.
+    const glm::vec3 eye(0.0f, 70.0f, 0.0f);
+    const glm::mat4 view = glm::lookAt(eye, eye + glm::vec3(0, 0, -1), glm::vec3(0, 1, 0));
+    const glm::mat4 projection = glm::perspective(glm::radians(90.0f), 1.0f, 0.1f, 100.0f);
+    const struct {
+        const char* where;
+        glm::vec3 offset;
+        bool drawn;
+    } cases[] = {
+        {"ahead", {0, 0, -10}, true},
+        {"behind", {0, 0, 10}, false},
+        {"far off to the left", {-30, 0, -10}, false},
+        {"far above", {0, 30, -10}, false},
+        {"past the far plane", {0, 0, -150}, false},
+        {"just outside the right side, reaching in", {10.8f, 0, -10}, true},
+        {"just behind the eye, reaching past it", {0, 0, 0.8f}, true},
+        {"just past the far plane, reaching back", {0, 0, -100.8f}, true},
+    };
+    EntityManager manager;
+    std::vector<DrawnProp*> props;
+    for (const auto& c : cases) {
+        props.push_back(new DrawnProp(eye + c.offset));
+        manager.AddEntity(props.back());
+    }
+    manager.SelfUpdate();
+    manager.RenderEntities(view, projection);
+    for (size_t i = 0; i < props.size(); ++i) EXPECT_EQ(props[i]->draws, cases[i].drawn ? 1 : 0) << cases[i].where;
 }
 
 TEST(EntityRecords, SmallEntitiesComeBackFromTheirRecords) {

@@ -9,8 +9,9 @@
 
 namespace {
 
-// The figure at any heading, leg swing and fall onto its side (3.53).
-constexpr float DRAW_REACH = 3.6f;
+// The figure at any heading and leg swing (1.63 across, 1.67 down, 1.6 up),
+// and lying on its side (2.81 across, 2.34 down).
+constexpr DrawReaches DRAW_REACHES{{1.7f, 1.72f, 1.65f}, {2.87f, 2.4f, 1.66f}};
 constexpr float RUN_SPEED = 10.0f;
 constexpr float STROLL_SPEED = 1.0f;
 constexpr float MIN_SHOT_SPEED = 20.0f;
@@ -25,7 +26,7 @@ glm::vec3 ForwardOf(float yaw_degrees) { return HeadingForward(glm::radians(yaw_
 }  // namespace
 
 Astronaut::Astronaut(const AstronautData& data)
-    : Creature(EntityType::ASTRONAUT, data.id, data.position, {0.5f, 1.64f, 0.5f}, DRAW_REACH, data.health, data.yaw),
+    : Creature(EntityType::ASTRONAUT, data.id, data.position, {0.5f, 1.64f, 0.5f}, DRAW_REACHES, data.health, data.yaw),
       move_velocity_(data.move_velocity),
       body_last_frame_(data.position),
       action_(data.action <= ATTACK ? static_cast<AstronautAction>(data.action) : NONE),

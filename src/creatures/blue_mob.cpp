@@ -12,8 +12,9 @@
 
 namespace {
 
-// The figure at any heading, leg swing and fall onto its face (3.62).
-constexpr float DRAW_REACH = 3.7f;
+// The figure at any heading and leg swing (0.67 across, 1.53 down, 1.5 up),
+// and fallen onto its face (3.29 across, 1.7 down, 1.54 up).
+constexpr DrawReaches DRAW_REACHES{{0.72f, 1.58f, 1.55f}, {3.35f, 1.75f, 1.6f}};
 constexpr float WALK_SPEED = 1.0f;
 constexpr float HOP_SPEED = 4.0f;
 constexpr float SETTLE_THRESHOLD = 0.02f;
@@ -46,7 +47,7 @@ std::vector<float> BlueMobMeshVertices(BlueMobMesh mesh) {
 }
 
 BlueMob::BlueMob(const BlueMobData& data)
-    : Creature(EntityType::BLUE_MOB, data.id, data.position, {0.5f, 1.5f, 0.25f}, DRAW_REACH, data.health, data.yaw),
+    : Creature(EntityType::BLUE_MOB, data.id, data.position, {0.5f, 1.5f, 0.25f}, DRAW_REACHES, data.health, data.yaw),
       stolen_item_(data.stolen_item),
       level_(data.level) {
     is_dead_ = health_ <= 0;  // stored while falling: it still gives its stack back

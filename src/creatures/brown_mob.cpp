@@ -8,8 +8,8 @@
 
 namespace {
 
-// The flat box's corners at any heading.
-constexpr float DRAW_REACH = 0.8f;
+// The flat box at any heading; it vanishes when it dies, so it never tilts.
+constexpr DrawReaches DRAW_REACHES{{0.75f, 0.3f, 0.3f}, {0.75f, 0.3f, 0.3f}};
 constexpr float TURN_DEGREES_PER_SECOND = 150.0f;
 constexpr float HOP_SPEED = 6.0f;
 constexpr float SHORT_HOP_SPEED = 0.6f;
@@ -28,7 +28,7 @@ std::vector<float> BrownMobBodyVertices() {
 }
 
 BrownMob::BrownMob(const BrownMobData& data)
-    : Creature(EntityType::BROWN_MOB, data.id, data.position, {0.5f, 0.25f, 0.5f}, DRAW_REACH, data.health, data.yaw),
+    : Creature(EntityType::BROWN_MOB, data.id, data.position, {0.5f, 0.25f, 0.5f}, DRAW_REACHES, data.health, data.yaw),
       action_(data.action <= CHASE ? static_cast<BrownMobAction>(data.action) : NONE),
       target_entity_id_(data.target_entity_id) {
     death_animation_done_ = true;  // it vanishes, nothing falls over

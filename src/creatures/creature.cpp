@@ -82,9 +82,9 @@ Entity* FindEntity(uint64_t id) {
     return moon ? moon->GetEntityManager().GetEntityByID(id) : nullptr;
 }
 
-Creature::Creature(EntityType type, uint64_t id, glm::vec3 position, glm::vec3 half_extents, float draw_reach,
-                   int32_t health, float yaw)
-    : draw_reach_(draw_reach) {
+Creature::Creature(EntityType type, uint64_t id, glm::vec3 position, glm::vec3 half_extents,
+                   const DrawReaches& reaches, int32_t health, float yaw)
+    : reaches_(reaches) {
     type_ = type;
     id_ = id;
     health_ = health;
@@ -94,9 +94,16 @@ Creature::Creature(EntityType type, uint64_t id, glm::vec3 position, glm::vec3 h
     is_dead_ = health_ <= 0;  // a record stored as it died reads back dead
 }
 
+AABB Creature::GetDrawnBox() const {
+    const DrawReach& reach = roll_ == 0.0f ? reaches_.standing : reaches_.falling;
+    const float half_height = 0.5f * (reach.below + reach.above);
+    return {position_ + glm::vec3(0.0f, reach.above - half_height, 0.0f),
+            glm::vec3(reach.across, half_height, reach.across)};
+}
+
 bool Creature::MayBeSeen(const Plane* frustum) const {
-    const glm::vec3 reach(draw_reach_);
-    return BoxInFrustum(frustum, position_ - reach, position_ + reach);
+    const AABB box = GetDrawnBox();
+    return BoxInFrustum(frustum, box.center - box.extents, box.center + box.extents);
 }
 
 glm::vec4 Creature::PainColor() const { return {1.0f, 1.0f - pain_time_, 1.0f - pain_time_, 1.0f}; }

@@ -41,6 +41,20 @@ glm::mat4 RotateAround(glm::vec3 pivot, const glm::quat& q);
 
 class DroppedItem;
 
+// How far a kind's model reaches from its drawn position: `across` in every
+// horizontal direction (so at any heading), `below` and `above` it.
+struct DrawReach {
+    float across;
+    float below;
+    float above;
+};
+// A kind's reach standing (at any step of its walk) and in any pose of its
+// fall onto its side.
+struct DrawReaches {
+    DrawReach standing;
+    DrawReach falling;
+};
+
 // Hands a new entity to the current moon's entity manager; without a moon
 // there is no world to put it in and it is deleted.
 void AddToWorld(Entity* entity);
@@ -57,10 +71,12 @@ public:
     virtual DroppedItem* TakePendingDrop() { return nullptr; }
     // Tells the creature who shot it; kinds that do not fight back ignore it.
     virtual void NotifyOfAttacker(uint64_t attacker_id) { (void)attacker_id; }
-    // Tests the cube of the kind's draw reach around the drawn position.
+    // Tests the drawn box.
     bool MayBeSeen(const Plane* frustum) const override;
+    // The box around the model in its present pose: standing until the
+    // death tilt starts, then the box of every pose of the fall.
+    AABB GetDrawnBox() const;
 
-    float GetDrawReach() const { return draw_reach_; }
     float GetYaw() const { return yaw_; }
     void SetYaw(float yaw) { yaw_ = yaw; }
     float GetRoll() const { return roll_; }
@@ -74,9 +90,7 @@ public:
 protected:
     enum class YawUnit { DEGREES, RADIANS };
 
-    // `draw_reach`: how far from the drawn position the kind's model reaches
-    // in any pose (any heading, step or death tilt).
-    Creature(EntityType type, uint64_t id, glm::vec3 position, glm::vec3 half_extents, float draw_reach,
+    Creature(EntityType type, uint64_t id, glm::vec3 position, glm::vec3 half_extents, const DrawReaches& reaches,
              int32_t health, float yaw);
 
     // Advances the clocks and the pain timer; degree yaws are wrapped.
@@ -124,6 +138,6 @@ protected:
     float roll_ = 0.0f;
 
 private:
-    float draw_reach_ = 0.0f;
+    DrawReaches reaches_;
     std::shared_ptr<CreatureModel> model_;
 };

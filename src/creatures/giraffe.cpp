@@ -9,8 +9,9 @@
 
 namespace {
 
-// The figure at any heading, step, nod and fall onto its side (3.77).
-constexpr float DRAW_REACH = 3.8f;
+// The figure at any heading, step and nod (1.17 across, 1.08 down, 3.09 up),
+// and lying on its side (3.71 across, 1.23 down).
+constexpr DrawReaches DRAW_REACHES{{1.22f, 1.13f, 3.15f}, {3.77f, 1.28f, 3.15f}};
 constexpr float SETTLE_THRESHOLD = 0.02f;
 constexpr float SETTLE_FACTOR = 0.99f;
 
@@ -45,7 +46,7 @@ std::vector<float> GiraffeMeshVertices(GiraffeMesh mesh) {
 }
 
 Giraffe::Giraffe(const GiraffeData& data)
-    : Creature(EntityType::GIRAFFE, data.id, data.position, {0.5f, 1.0f, 0.5f}, DRAW_REACH, data.health, data.yaw) {
+    : Creature(EntityType::GIRAFFE, data.id, data.position, {0.5f, 1.0f, 0.5f}, DRAW_REACHES, data.health, data.yaw) {
     is_dead_ = health_ <= 0;
 }
 

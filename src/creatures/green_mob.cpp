@@ -9,8 +9,9 @@
 namespace {
 
 constexpr glm::vec3 HALF_SIZE{0.5f, 0.5f, 0.5f};
-// The cube's corners at any heading and tilt: half its diagonal, sqrt(0.75).
-constexpr float DRAW_REACH = 0.9f;
+// The cube at any heading: half its side's diagonal across, half its side up
+// and down; tilting about its centre, at most half its diagonal each way.
+constexpr DrawReaches DRAW_REACHES{{0.75f, 0.55f, 0.55f}, {0.9f, 0.75f, 0.75f}};
 constexpr float TURN_DEGREES_PER_SECOND = 175.0f;
 constexpr float LONG_HOP_SPEED = 5.0f;
 constexpr float SHORT_HOP_SPEED = 0.5f;
@@ -18,7 +19,7 @@ constexpr float SHORT_HOP_SPEED = 0.5f;
 }  // namespace
 
 GreenMob::GreenMob(const GreenMobData& data)
-    : Creature(EntityType::GREEN_MOB, data.id, data.position, HALF_SIZE, DRAW_REACH, data.health, data.yaw) {}
+    : Creature(EntityType::GREEN_MOB, data.id, data.position, HALF_SIZE, DRAW_REACHES, data.health, data.yaw) {}
 
 GreenMobData GreenMob::GetGreenMobData() const { return {id_, position_, yaw_, health_, {}}; }
 

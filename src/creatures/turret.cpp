@@ -9,8 +9,9 @@
 namespace {
 
 constexpr glm::vec3 HALF_SIZE{0.5f, 0.5f, 0.5f};
-// The cube's corners at any heading: half its diagonal, sqrt(0.75).
-constexpr float DRAW_REACH = 0.9f;
+// The cube at any heading: half its side's diagonal across, half its side up
+// and down. It vanishes when it dies, so it never tilts.
+constexpr DrawReaches DRAW_REACHES{{0.75f, 0.55f, 0.55f}, {0.75f, 0.55f, 0.55f}};
 constexpr float TURN_DEGREES_PER_SECOND = 100.0f;
 constexpr float MIN_SHOT_SPEED = 10.0f;
 constexpr int PLACED_HEALTH = 100;
@@ -31,7 +32,7 @@ int Turret::LevelOfItem(ItemID item) {
 }
 
 Turret::Turret(const TurretData& data)
-    : Creature(EntityType::TURRET, data.id, data.position, HALF_SIZE, DRAW_REACH, data.health, data.yaw),
+    : Creature(EntityType::TURRET, data.id, data.position, HALF_SIZE, DRAW_REACHES, data.health, data.yaw),
       action_(data.action <= ATTACK ? static_cast<TurretAction>(data.action) : NONE),
       level_(data.level),
       target_entity_id_(data.target_entity_id) {

@@ -149,12 +149,13 @@ TEST_F(CreatureDraw, AFarCreatureFadesIntoTheFog) {
 TEST_F(CreatureDraw, EveryPoseStaysInsideTheBoxTheViewTestUses) {
     glDisable(GL_CULL_FACE);  // a part poking through a face may show its back
     // An orthographic view of the slab of space from `near` to `far` blocks
-    // out from the creature's position along `out`; returns whether the
-    // creature may be seen there and how many pixels its drawing covered.
+    // out from the centre of the creature's drawn box along `out`; returns
+    // whether the creature may be seen there and how many pixels its
+    // drawing covered.
     const auto view_slab = [](Creature& creature, glm::vec3 out, float near, float far) {
-        const glm::vec3 eye = creature.GetDrawnPosition() + out * far;
+        const glm::vec3 centre = creature.GetDrawnBox().center;
         const glm::vec3 up = out.y != 0.0f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-        const glm::mat4 view = glm::lookAt(eye, creature.GetDrawnPosition(), up);
+        const glm::mat4 view = glm::lookAt(centre + out * far, centre, up);
         const glm::mat4 projection = glm::ortho(-12.0f, 12.0f, -9.0f, 9.0f, 0.0f, far - near);
         Frustum frustum;
         GetFrustumPlanes(projection * view, frustum.data());
@@ -168,25 +169,29 @@ TEST_F(CreatureDraw, EveryPoseStaysInsideTheBoxTheViewTestUses) {
     };
     const glm::vec3 outward[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
     for (EntityType type : CREATURE_KINDS) {
+        // Standing at three headings, then falling and fallen after 0.5 s
+        // and 5 s of death.
         std::vector<std::unique_ptr<Creature>> poses;
         for (float yaw : {0.0f, 1.0f, 200.0f}) {
             poses.emplace_back(MakeCreature(type, {5, 70, -3}));
             poses.back()->SetYaw(yaw);
         }
-        poses.emplace_back(MakeCreature(type, {5, 70, -3}));
-        Creature& fallen = *poses.back();
-        fallen.SetYaw(1.0f);
-        fallen.Damage(100000);
-        for (int frame = 0; frame < 50; ++frame) {
-            fallen.Update(0.1f);
-            fallen.FixedUpdate();
+        for (int frames : {5, 50}) {
+            poses.emplace_back(MakeCreature(type, {5, 70, -3}));
+            poses.back()->SetYaw(1.0f);
+            poses.back()->Damage(100000);
+            for (int frame = 0; frame < frames; ++frame) {
+                poses.back()->Update(0.1f);
+                poses.back()->FixedUpdate();
+            }
         }
         for (size_t pose = 0; pose < poses.size(); ++pose) {
             const auto [whole_seen, whole_covered] = view_slab(*poses[pose], outward[0], -30.0f, 30.0f);
             ASSERT_TRUE(whole_seen);
             ASSERT_GT(whole_covered, 20) << "kind " << static_cast<int>(type) << " pose " << pose << " is drawn";
+            const glm::vec3 extents = poses[pose]->GetDrawnBox().extents;
             for (const glm::vec3& out : outward) {
-                const float beyond = poses[pose]->GetDrawReach() + 0.02f;
+                const float beyond = glm::dot(glm::abs(out), extents) + 0.02f;
                 const auto [seen, covered] = view_slab(*poses[pose], out, beyond, beyond + 30.0f);
                 EXPECT_FALSE(seen) << "the slab lies outside the box";
                 EXPECT_EQ(covered, 0) << "kind " << static_cast<int>(type) << " pose " << pose << " reaches out along ("

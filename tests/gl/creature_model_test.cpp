@@ -51,7 +51,9 @@ TEST_F(CreatureModelTest, OneModelPerKindWhileAnyCreatureHoldsIt) {
 // Exposes the single-mesh draw for a full-screen cube.
 class Painted : public Creature {
 public:
-    Painted() : Creature(EntityType::GREEN_MOB, 1, {0, 0, 0}, {0.5f, 0.5f, 0.5f}, 1.0f, 10, 0.0f) { pain_time_ = 0.5f; }
+    Painted() : Creature(EntityType::GREEN_MOB, 1, {0, 0, 0}, {0.5f, 0.5f, 0.5f}, {{1, 1, 1}, {1, 1, 1}}, 10, 0.0f) {
+        pain_time_ = 0.5f;
+    }
     void Update(float) override {}
     void FixedUpdate() override {}
     void Render(const glm::mat4& view, const glm::mat4& projection) override {

@@ -12,7 +12,8 @@ namespace {
 // A creature that only runs the frame: each decision holds for `duration`.
 class Probe : public Creature {
 public:
-    explicit Probe(float yaw = 0.0f) : Creature(EntityType::GREEN_MOB, 7, {1, 70, 3}, {0.5f, 0.5f, 0.5f}, 1.0f, 30, yaw) {}
+    explicit Probe(float yaw = 0.0f)
+        : Creature(EntityType::GREEN_MOB, 7, {1, 70, 3}, {0.5f, 0.5f, 0.5f}, {{1, 1, 1}, {1, 1, 1}}, 30, yaw) {}
 
     void Update(float delta_time) override {
         StartFrame(delta_time, YawUnit::DEGREES);

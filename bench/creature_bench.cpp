@@ -22,6 +22,7 @@
 #include "blue_mob.h"
 #include "brown_mob.h"
 #include "coordinates.h"
+#include "frustum.h"
 #include "giraffe.h"
 #include "green_mob.h"
 #include "moon.h"
@@ -173,6 +174,11 @@ void DrawCreatureFrames(benchmark::State& state, DrawFrame draw_frame) {
             state.ResumeTiming();
         }
         state.counters["creatures"] = static_cast<double>(scene.creatures.size());
+        Frustum frustum;
+        GetFrustumPlanes(projection * view, frustum.data());
+        int in_view = 0;
+        for (const Entity* creature : scene.creatures) in_view += creature->MayBeSeen(frustum.data());
+        state.counters["in view"] = in_view;
     }
     glfwDestroyWindow(window);
     glfwTerminate();

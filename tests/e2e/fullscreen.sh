@@ -13,8 +13,7 @@ printf '\x00\x00\x00\x3f\x00\x00\x00\x3f\x00\x00\x80\x3f\x03\x00\x00\x00\x01\x01
 
 start_game "$1"
 window="$(find_game_window)"
-size="$(window_size "$window")"
-[ "$size" = "1920x1080" ] || fail "fullscreen window size is $size, not 1920x1080"
+expect_window_size "$window" 1920x1080
 
 request_close "$window"
 expect_clean_exit

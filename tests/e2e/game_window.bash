@@ -2,6 +2,8 @@
 # screen: start it on a temporary data root, find its window, ask the window
 # to close as a window manager does, and wait for a clean exit.
 # Sourced, not run: the caller sets `set -euo pipefail`.
+# Every wait watches for what it needs (a window, a file, a pixel, the game's
+# exit) with a deadline far beyond a busy machine's pace, never a fixed time.
 
 E2E_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 DEFAULT_OPTION_BYTES="00 00 00 3f 00 00 00 3f 00 00 80 3f 03 00 00 00 01 01 00 00 00 00 00 00"
@@ -21,6 +23,17 @@ fail() {
     exit 1
 }
 
+# wait_until <seconds> <command...>: runs the command every fifth of a second
+# until it succeeds; fails when it has not within `seconds`.
+wait_until() {
+    local deadline=$(( SECONDS + $1 ))
+    shift
+    until "$@"; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.2
+    done
+}
+
 # Makes a fresh data root; `game_data` names it.
 make_data_root() {
     game_data="$(mktemp -d)"
@@ -37,7 +50,7 @@ start_game() {
 # Prints the id of the window titled exactly "Dustreach".
 find_game_window() {
     local window
-    window="$(timeout 60 xdotool search --sync --name '^Dustreach$' | head -n 1)" || fail "no window titled Dustreach"
+    window="$(timeout 180 xdotool search --sync --name '^Dustreach$' | head -n 1)" || fail "no window titled Dustreach"
     [ -n "$window" ] || fail "no window titled Dustreach"
     echo "$window"
 }
@@ -45,6 +58,13 @@ find_game_window() {
 # window_size <window>: prints WIDTHxHEIGHT.
 window_size() {
     xdotool getwindowgeometry "$1" | sed -n 's/^ *Geometry: *//p'
+}
+
+# expect_window_size <window> <WIDTHxHEIGHT>: waits for the window to take
+# that size; fails naming the size it kept.
+window_has_size() { [ "$(window_size "$1")" = "$2" ]; }
+expect_window_size() {
+    wait_until 60 window_has_size "$1" "$2" || fail "window size is $(window_size "$1"), not $2"
 }
 
 # file_bytes <file>: its bytes as space-separated hex pairs.
@@ -58,14 +78,13 @@ request_close() {
     python3 "$E2E_DIR/request_close.py" "$1" || fail "could not send the close request"
 }
 
-# Waits up to 30 s for the game to exit; fails unless its status is 0.
+game_exited() { ! kill -0 "$game_pid" 2>/dev/null; }
+
+# Waits up to two minutes for the game to exit (it saves first); fails unless
+# its status is 0.
 expect_clean_exit() {
     local status=0
-    for _ in $(seq 1 300); do
-        kill -0 "$game_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$game_pid" 2>/dev/null && fail "the game did not exit after the close request"
+    wait_until 120 game_exited || fail "the game did not exit after the close request"
     wait "$game_pid" || status=$?
     game_pid=""
     [ "$status" -eq 0 ] || fail "exit status $status"

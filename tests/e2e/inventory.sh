@@ -24,72 +24,77 @@ grid() { echo $(( INV + 116 + 8 * ($1 * 10 + $2) )); }
 ALUMINUM=1
 ALUMINUM_ORE=2
 
+# Reached once an in-game frame is drawn (the main menu's logo is gone).
 wait_in_game() {
-    wait_for_pixel_change 130 940 "$logo" 180 || fail "the game did not start"
-    sleep 6  # the player drops from the sky onto the ground
+    wait_for_pixel_change 130 940 "$logo" $LOAD_TIMEOUT || fail "the game did not start"
 }
+
+# click_slot <x> <y> <size> [button]: a click inside the inventory slot whose
+# lower-left corner is at x, y, near that corner: the stack in the hand is
+# drawn centred on the cursor, which leaves the slot's right strip (its amount
+# label included) in sight; waits until that strip shows the click's effect.
+click_slot() {
+    see_after "$(( $1 + 60 ))" "$(( $2 + 10 ))" "$(( $3 - 62 ))" "$(( $3 - 14 ))" \
+        click "$(( $1 + 15 ))" "$(( $2 + 15 ))" "${4:-1}"
+}
+GRID_SLOT=82
+SMALL_SLOT=76
 
 start_at_main_menu "$1" inventory
 player="$game_data/Dustreach/moons/moon0/player.dat"
 
-click 1005 757                       # Moon A
-click 860 370                        # Creative
-click 960 270                        # Launch!
+see_after 640 460 120 60 click 1005 757     # Moon A
+see_after 760 340 200 60 click 860 370      # Creative
+click 960 270                               # Launch!
 wait_in_game
+wait_for_play
 shot 01_hud
 
 # Look at the ground at our feet and drill it away with the drill in slot 1;
 # what it was depends on the moon, so the scanner later reads whatever came.
+# The button is held until the drop has flown into the hotbar (slot 8): the
+# player may still be falling when the drill starts.
 for _ in 1 2 3 4 5 6 7 8; do
     xdotool mousemove_relative -- 0 300
-    sleep 0.3
 done
 xdotool mousedown 1
-sleep 1
+wait_for_region_change "$shots/01_hud.png" 1183 54 82 82 $LOAD_TIMEOUT || fail "the hotbar shows no mined stack"
 xdotool mouseup 1
-sleep 4
 shot 02_mined
 ! same_region "$shots/01_hud.png" "$shots/02_mined.png" 1183 54 82 82 || fail "the hotbar shows no mined stack"
 
-press_key e
-sleep 1
+see_after 983 254 82 82 press_key e         # the storage grid opens
+wait_for_menu
 move_to 100 100
 shot 03_inventory
-in_game_click 1224 95                # the mined stack from hotbar slot 8
-in_game_click 400 900                # into the scanner
+click_slot 1183 54 $GRID_SLOT               # the mined stack from hotbar slot 8
+click_slot 362 862 $SMALL_SLOT              # into the scanner
 move_to 100 100
-sleep 1
 shot 04_scanner
-in_game_click 624 495                # one aluminum ore (row 4, column 2)
-for _ in 1 2 3 4; do               # four laid into the assembler (creative keeps the hand)
-    move_to 1160 898
-    xdotool click 3
-    sleep 1
+click_slot 583 454 $GRID_SLOT               # one aluminum ore (row 4, column 2)
+for _ in 1 2 3 4; do                        # four laid into the assembler (creative keeps the hand)
+    click_slot 1122 860 $SMALL_SLOT 3
 done
-in_game_click 624 495                # the ore back into its slot
-in_game_click 1506 720               # the product from the output
+click_slot 583 454 $GRID_SLOT               # the ore back into its slot
+click_slot 1468 682 $SMALL_SLOT             # the product from the output
 move_to 700 600
-sleep 1
 shot 05_crafted
-press_key e                          # close with the product in the hand
-sleep 1
+press_key e                                 # close with the product in the hand
+wait_for_play
 
-press_key 3
-sleep 1
+see_after 477 54 400 88 press_key 3
 shot 06_hotbar_key
-xdotool click 5                      # one scroll step down: the next slot
-sleep 1
+see_after 677 54 200 88 xdotool click 5     # one scroll step down: the next slot
 shot 07_hotbar_scroll
 ! same_region "$shots/06_hotbar_key.png" "$shots/07_hotbar_scroll.png" 677 54 200 88 || fail "scrolling did not move the highlight"
-press_key F3
-sleep 1
+see_after 40 800 500 240 press_key F3
 shot 08_debug
 ! same_region "$shots/07_hotbar_scroll.png" "$shots/08_debug.png" 40 800 500 240 || fail "F3 showed no overlay"
 
 press_key Escape
-sleep 1
-click 960 360                        # Save & Quit
-wait_for_pixel 130 940 "$logo" 60 || fail "Save & Quit did not lead back to the main menu"
+wait_for_menu
+click 960 360                               # Save & Quit
+wait_for_pixel 130 940 "$logo" $LOAD_TIMEOUT || fail "Save & Quit did not lead back to the main menu"
 scanned="$(slot_item $(( INV + 4 )))"
 [ "$scanned" -gt 0 ] && [ "$scanned" -lt 42 ] || fail "the scanner holds no mined block but item $scanned"
 [ "$(slot_item $(( INV + 12 )))" = 0 ] || fail "the assembler kept its ore"
@@ -105,17 +110,18 @@ click 1005 757                       # Moon A, explored: straight in
 wait_in_game
 shot 09_death_screen
 click 960 475                        # ok
-wait_for_pixel 130 940 "$logo" 60 || fail "the death screen did not lead back to the main menu"
+wait_for_pixel 130 940 "$logo" $LOAD_TIMEOUT || fail "the death screen did not lead back to the main menu"
 [ "$(int_at 0)" = 100 ] || fail "respawned with health $(int_at 0)"
 [ "$(float_at "$player" 12),$(float_at "$player" 20)" = "16.000,16.000" ] || fail "not respawned at the spawn point"
 [ "$(slot_item $(( INV + 4 )))" = "$scanned" ] || fail "the inventory was not kept"
 click 1005 757
 wait_in_game
+wait_for_play
 shot 10_respawned
 press_key Escape
-sleep 1
+wait_for_menu
 click 960 360                        # Save & Quit
-wait_for_pixel 130 940 "$logo" 60 || fail "Save & Quit did not lead back to the main menu"
+wait_for_pixel 130 940 "$logo" $LOAD_TIMEOUT || fail "Save & Quit did not lead back to the main menu"
 click 1305 227                       # Quit
 expect_clean_exit
 echo "PASS"

@@ -10,8 +10,7 @@ make_data_root
 start_game "$1"
 window="$(find_game_window)"
 
-size="$(window_size "$window")"
-[ "$size" = "960x540" ] || fail "window size is $size, not 960x540"
+expect_window_size "$window" 960x540
 
 options="$game_data/Dustreach/options.dat"
 [ -f "$options" ] || fail "options.dat was not written at first start"

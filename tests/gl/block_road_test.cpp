@@ -4,7 +4,6 @@
 // Save & Quit, and a second visit that finds inventory, position and block
 // as they were left. The frames in between are drawn, crack overlay and
 // first-person arm included.
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -56,12 +55,12 @@ protected:
 
     // The main menu's loading drive, then the entities of the first patch.
     static bool Load(Moon& moon) {
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (moon.GetLoadProgress() < 1.0f) {
-            moon.GetChunkManager().HandleChunkJobs();
-            moon.GetChunkManager().UploadReadyChunks();
-            if (std::chrono::steady_clock::now() > give_up) return false;
-        }
+        const bool loaded = StepUntil([&] { return moon.GetLoadProgress() >= 1.0f; },
+                                      [&] {
+                                          moon.GetChunkManager().HandleChunkJobs();
+                                          moon.GetChunkManager().UploadReadyChunks();
+                                      });
+        if (!loaded) return false;
         moon.GetEntityManager().LoadInitialEntities();
         return true;
     }

@@ -196,14 +196,17 @@ TEST(LoadProgress, CountsEachInteriorChunksFirstMeshOnce) {
         return n;
     };
     const auto drive = [&](glm::ivec3 center, int frames_to_relight) {
-        for (int frame = 0; frame < 100000 && !(manager.IsIdle() && frame > frames_to_relight); ++frame) {
-            manager.HandleChunkJobs();
-            manager.UploadReadyChunks();
-            if (frame < frames_to_relight) manager.UpdateGlobalLighting();  // a phase change while loading
-            EXPECT_EQ(manager.GetLoadedChunkCount(), interior_meshed());
-            EXPECT_LE(manager.GetLoadedChunkCount(), INTERIOR);
-            manager.AdjustChunkPatchAround(center, D);
-        }
+        int frame = 0;
+        StepUntil([&] { return manager.IsIdle() && frame > frames_to_relight; },
+                  [&] {
+                      manager.HandleChunkJobs();
+                      manager.UploadReadyChunks();
+                      if (frame < frames_to_relight) manager.UpdateGlobalLighting();  // a phase change while loading
+                      EXPECT_EQ(manager.GetLoadedChunkCount(), interior_meshed());
+                      EXPECT_LE(manager.GetLoadedChunkCount(), INTERIOR);
+                      manager.AdjustChunkPatchAround(center, D);
+                      ++frame;
+                  });
         manager.UploadReadyChunks();
     };
     manager.CreateInitialPatchAround({0, 0, 0}, D);

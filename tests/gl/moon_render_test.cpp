@@ -2,7 +2,6 @@
 // one frame shows terrain with distance fog under the sky, leaving writes
 // "moon.dat" and the chunk files, and reopening reads the same world back.
 // Screenshots of an odd-sized window.
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -52,13 +51,11 @@ protected:
     // The frame loop's loading drive: jobs and uploads until fully loaded.
     static bool LoadFirstPatch(Moon& moon) {
         moon.GetChunkManager().CreateInitialPatch();
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (moon.GetLoadProgress() < 1.0f) {
-            moon.GetChunkManager().HandleChunkJobs();
-            moon.GetChunkManager().UploadReadyChunks();
-            if (std::chrono::steady_clock::now() > give_up) return false;
-        }
-        return true;
+        return StepUntil([&] { return moon.GetLoadProgress() >= 1.0f; },
+                         [&] {
+                             moon.GetChunkManager().HandleChunkJobs();
+                             moon.GetChunkManager().UploadReadyChunks();
+                         });
     }
 
     static int SurfaceHeight(ChunkManager& chunks, int x, int z) {
@@ -185,7 +182,18 @@ TEST_F(MoonFrame, UpdatesFollowThePlayerAndTheSun) {
     const glm::vec3 east(16.0f + 3 * 32.0f, 120.0f, 16.0f);
     player->PlaceAt(east);
     const int phase_before = moon.GetLightPhase();
-    for (int frame = 0; frame < 400; ++frame) moon.Update(1.0 / 60.0);
+    // At least 400 frames, and on while the workers still build the new ground.
+    const auto followed = [&] {
+        for (int x = 1; x <= 5; ++x)
+            if (chunks.GetChunk({x, 0, 0}) == nullptr) return false;
+        return chunks.GetChunk({-2, 0, 0}) == nullptr && player->IsGrounded();
+    };
+    int frames = 0;
+    StepUntil([&] { return frames >= 400 && followed(); },
+              [&] {
+                  moon.Update(1.0 / 60.0);
+                  ++frames;
+              });
     for (int x = 1; x <= 5; ++x) EXPECT_NE(chunks.GetChunk({x, 0, 0}), nullptr) << x;
     EXPECT_EQ(chunks.GetChunk({-2, 0, 0}), nullptr);
     EXPECT_TRUE(player->IsGrounded()) << "the player fell onto the new ground";
@@ -199,8 +207,7 @@ TEST_F(MoonFrame, UpdatesFollowThePlayerAndTheSun) {
     // Long frames cross a light phase: every meshed chunk is relit.
     for (int frame = 0; frame < 160; ++frame) moon.Update(MAX_FRAME_DELTA);
     EXPECT_NE(moon.GetLightPhase(), phase_before);
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!chunks.IsIdle() && std::chrono::steady_clock::now() < give_up) moon.Update(1.0 / 60.0);
+    StepUntil([&] { return chunks.IsIdle(); }, [&] { moon.Update(1.0 / 60.0); });
     // Uploads what the last jobs finished, a byte budget's worth per frame.
     for (int frame = 0; frame < 60 && chunks.GetChunk({3, 0, 0})->HasMeshToUpload(); ++frame) moon.Update(1.0 / 60.0);
     EXPECT_TRUE(chunks.IsIdle());
@@ -223,11 +230,11 @@ TEST_F(MoonFrame, SeeThroughBlocksShowTheSkyBehindThem) {
 
     for (int x = 4; x <= 28; ++x)
         for (int y = 106; y <= 127; ++y) chunks.HandlePlayerModification({x, y, 12}, x < 16 ? BlockID::glass : BlockID::water);
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!chunks.IsIdle() && std::chrono::steady_clock::now() < give_up) {
-        chunks.HandleChunkJobs();
-        chunks.UploadReadyChunks();
-    }
+    StepUntil([&] { return chunks.IsIdle(); },
+              [&] {
+                  chunks.HandleChunkJobs();
+                  chunks.UploadReadyChunks();
+              });
     chunks.UploadReadyChunks();
     const std::vector<Pixel> walled = DrawFrame(moon);
 

@@ -1,7 +1,9 @@
 // test_support.h: shared test fixtures. TempDataRoot points the user data root
 // at a fresh temporary folder for the lifetime of the object and removes it.
+// StepUntil drives frames until what a test waits for has happened.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -26,3 +28,16 @@ private:
 
 std::vector<uint8_t> ReadAllBytes(const std::filesystem::path& path);
 void WriteAllBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+
+// Runs `step` until `done` holds; gives up after `limit` of wall time, far
+// beyond what the chunk workers need even on a busy machine. Returns whether
+// `done` held.
+template <class Done, class Step>
+bool StepUntil(Done done, Step step, std::chrono::seconds limit = std::chrono::seconds(120)) {
+    const auto give_up = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > give_up) return false;
+        step();
+    }
+    return true;
+}

@@ -17,6 +17,7 @@
 #include "moon.h"
 #include "moon_slot.h"
 #include "options.h"
+#include "play_screens.h"
 #include "shader.h"
 #include "sound_system.h"
 #include "storage.h"
@@ -44,6 +45,8 @@ struct Game {
     GLFWwindow* window = nullptr;
     std::unique_ptr<UIMainMenu> main_menu;
     std::unique_ptr<UIGame> ui_game;
+    std::unique_ptr<PlayScreens> screens;
+    bool cursor_captured = false;
     GameState state = MAIN_MENU;
     Moon* moon = nullptr;
     FrameTimers timers;
@@ -62,6 +65,15 @@ void CaptureCursor(GLFWwindow* window) {
 
 void FreeCursor(GLFWwindow* window) { glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_NORMAL); }
 
+void SetCursorCaptured(Game& game, bool captured) {
+    if (captured == game.cursor_captured) return;
+    if (captured)
+        CaptureCursor(game.window);
+    else
+        FreeCursor(game.window);
+    game.cursor_captured = captured;
+}
+
 // The ears of the game follow the player's camera.
 void PlaceListenerAtPlayer(Moon& loaded_moon) {
     const Camera& camera = loaded_moon.GetPlayer()->GetCamera();
@@ -72,15 +84,14 @@ void PlaceListenerAtPlayer(Moon& loaded_moon) {
 // Closes the in-game screens before the moon is saved: the stack in the
 // hand goes back into the inventory, so the next moon starts clean.
 void CloseInGameScreens(Game& game) {
-    if (game.moon != nullptr) game.ui_game->GetInventoryUI().CloseForLeaving(*game.moon->GetPlayer());
-    game.ui_game->GetPauseMenu().SetActive(false);
-    game.ui_game->GetDeathScreen().SetActive(false);
+    game.screens->CloseAll(game.moon != nullptr ? game.moon->GetPlayer() : nullptr);
 }
 
 // Leaves the moon by `leave` (which writes the player's record and deletes
 // the moon, saving it) and goes back to the main menu.
 void ReturnToMainMenu(Game& game, void (*leave)(Moon*&)) {
     CloseInGameScreens(game);
+    SetCursorCaptured(game, false);
     leave(game.moon);
     game.main_menu->RefreshMoonButtonText();
     game.state = MAIN_MENU;
@@ -109,7 +120,7 @@ bool MainMenuFrame(Game& game, float delta_time) {
         progress = game.moon->GetLoadProgress();
         if (progress != 0.0f) menu.SetLoadProgressLevel(progress);
         if (progress >= 1.0f) {
-            CaptureCursor(game.window);
+            SetCursorCaptured(game, true);
             game.moon->GetEntityManager().LoadInitialEntities();
             menu.ResetMoonSettings();
             menu.SetLoadProgressLevel(0.0f);
@@ -126,34 +137,6 @@ bool MainMenuFrame(Game& game, float delta_time) {
     glDepthFunc(GL_LEQUAL);
     menu.Render(delta_time);
     return true;
-}
-
-// Opens or closes the pause menu and the inventory screen from the keyboard;
-// the cursor is free while either is open.
-void HandleMenuKeys(Game& game) {
-    UIPauseMenu& pause = game.ui_game->GetPauseMenu();
-    UIInventory& inventory = game.ui_game->GetInventoryUI();
-    if (Input::IsKeyPressed(GLFW_KEY_ESCAPE)) {
-        pause.SetActive(!pause.IsActive());
-        if (pause.IsActive())
-            FreeCursor(game.window);
-        else if (!inventory.IsActive())
-            CaptureCursor(game.window);
-    }
-    if (Input::IsKeyPressed(GLFW_KEY_F3)) {
-        Options options = OptionsManager::GetOptions();
-        options.show_debug_info = !options.show_debug_info;
-        OptionsManager::SetOptions(options);
-    }
-    if (Input::IsKeyPressed(GLFW_KEY_E) && !pause.IsActive() && !game.ui_game->GetDeathScreen().IsActive()) {
-        inventory.SetActive(!inventory.IsActive());
-        if (inventory.IsActive()) {
-            SoundSystem::Play(SoundSystem::LOW_BEEP, false);
-            FreeCursor(game.window);
-        } else {
-            CaptureCursor(game.window);
-        }
-    }
 }
 
 // Due whether paused or not; the clock keeps running in the main menu, so an
@@ -179,48 +162,35 @@ void RefreshDebugOverlay(Game& game, double current_time, double delta_time) {
 // One frame of play. Returns false when the moon was left (nothing drawn).
 bool InGameFrame(Game& game, double current_time, double delta_time) {
     UIGame& ui = *game.ui_game;
+    PlayScreens& screens = *game.screens;
     UIPauseMenu& pause = ui.GetPauseMenu();
-    UIDeathScreen& death = ui.GetDeathScreen();
-    HandleMenuKeys(game);
+    screens.HandleKeys();
 
-    Player* player = game.moon->GetPlayer();
-    if (player->IsDead()) {
-        if (player->IsInControl()) {
-            FreeCursor(game.window);
-            player->DisableControl();
-            death.SetActive(true);
-        }
-        death.Update();
-        if (death.ClickedOk()) {
-            death.ResetClickedOk();
-            ReturnToMainMenu(game, RespawnAndLeaveMoon);
-            return false;
-        }
+    Player& player = *game.moon->GetPlayer();
+    if (screens.UpdateDeathScreen(player)) {
+        ReturnToMainMenu(game, RespawnAndLeaveMoon);
+        return false;
     }
     FireWorldEvent(game, current_time);
     RefreshDebugOverlay(game, current_time, delta_time);
-    UIInventory& inventory = ui.GetInventoryUI();
-    inventory.Update(player, !pause.IsActive() && !death.IsActive());
+    ui.GetInventoryUI().Update(&player, screens.InventoryTakesInput());
 
     const Options options = OptionsManager::GetOptions();
+    screens.FollowControl(player);
     if (pause.IsActive()) {
-        if (player->IsInControl()) player->DisableControl();
         pause.Update();
         if (pause.QuitClicked()) {
             ReturnToMainMenu(game, SaveAndLeaveMoon);
             return false;
         }
-        if (pause.ResumeClicked() && !inventory.IsActive()) CaptureCursor(game.window);
+        screens.PauseMenuUpdated();
     } else {
         ui.GetDebugMenu().SetActive(options.show_debug_info);
-        if (inventory.IsActive())
-            player->DisableControl();
-        else if (!player->IsDead())
-            player->EnableControl();
-        player->SetCameraSensitivity(0.05f * options.sensitivity);
-        player->UpdateCamera();
+        player.SetCameraSensitivity(0.05f * options.sensitivity);
+        player.UpdateCamera();
         game.moon->Update(delta_time);
     }
+    SetCursorCaptured(game, screens.CursorCaptured());
 
     const std::string message = game.moon->PopPendingMessage();
     if (!message.empty()) ui.SetAlert(message);
@@ -254,6 +224,7 @@ int main() {
     UIRescale();
     game.main_menu = std::make_unique<UIMainMenu>();
     game.ui_game = std::make_unique<UIGame>();
+    game.screens = std::make_unique<PlayScreens>(*game.ui_game);
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -285,6 +256,7 @@ int main() {
     SaveAndLeaveMoon(game.moon);
     OptionsManager::SaveOptions();
     SoundSystem::Exit();
+    game.screens.reset();
     game.ui_game.reset();
     game.main_menu.reset();
     glfwTerminate();

@@ -46,7 +46,7 @@ struct Game {
     std::unique_ptr<UIMainMenu> main_menu;
     std::unique_ptr<UIGame> ui_game;
     std::unique_ptr<PlayScreens> screens;
-    bool cursor_captured = false;
+    bool cursor_captured = false;  // as last set on the window
     GameState state = MAIN_MENU;
     Moon* moon = nullptr;
     FrameTimers timers;
@@ -183,7 +183,6 @@ bool InGameFrame(Game& game, double current_time, double delta_time) {
             ReturnToMainMenu(game, SaveAndLeaveMoon);
             return false;
         }
-        screens.PauseMenuUpdated();
     } else {
         ui.GetDebugMenu().SetActive(options.show_debug_info);
         player.SetCameraSensitivity(0.05f * options.sensitivity);

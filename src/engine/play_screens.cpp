@@ -12,13 +12,7 @@
 void PlayScreens::HandleKeys() {
     UIPauseMenu& pause = ui_.GetPauseMenu();
     UIInventory& inventory = ui_.GetInventoryUI();
-    if (Input::IsKeyPressed(GLFW_KEY_ESCAPE)) {
-        pause.SetActive(!pause.IsActive());
-        if (pause.IsActive())
-            cursor_captured_ = false;
-        else if (!inventory.IsActive())
-            cursor_captured_ = true;
-    }
+    if (Input::IsKeyPressed(GLFW_KEY_ESCAPE)) pause.SetActive(!pause.IsActive());
     if (Input::IsKeyPressed(GLFW_KEY_F3)) {
         Options options = OptionsManager::GetOptions();
         options.show_debug_info = !options.show_debug_info;
@@ -27,18 +21,16 @@ void PlayScreens::HandleKeys() {
     if (Input::IsKeyPressed(GLFW_KEY_E) && !pause.IsActive() && !ui_.GetDeathScreen().IsActive()) {
         inventory.SetActive(!inventory.IsActive());
         if (inventory.IsActive()) SoundSystem::Play(SoundSystem::LOW_BEEP, false);
-        cursor_captured_ = !inventory.IsActive();
     }
 }
 
 bool PlayScreens::UpdateDeathScreen(Player& player) {
-    if (!player.IsDead()) return false;
     UIDeathScreen& death = ui_.GetDeathScreen();
-    if (player.IsInControl()) {
-        cursor_captured_ = false;
-        player.DisableControl();
+    if (player.IsDead() && !death.IsActive()) {
+        ui_.GetInventoryUI().CloseForLeaving(player);
         death.SetActive(true);
     }
+    if (!death.IsActive()) return false;
     death.Update();
     return death.ClickedOk();
 }
@@ -48,15 +40,10 @@ bool PlayScreens::InventoryTakesInput() const {
 }
 
 void PlayScreens::FollowControl(Player& player) const {
-    if (ui_.GetPauseMenu().IsActive() || ui_.GetInventoryUI().IsActive()) {
-        if (player.IsInControl()) player.DisableControl();
-    } else if (!player.IsDead()) {
+    if (!AnyScreenOpen())
         player.EnableControl();
-    }
-}
-
-void PlayScreens::PauseMenuUpdated() {
-    if (ui_.GetPauseMenu().ResumeClicked() && !ui_.GetInventoryUI().IsActive()) cursor_captured_ = true;
+    else if (player.IsInControl())
+        player.DisableControl();
 }
 
 void PlayScreens::CloseAll(Player* player) {
@@ -64,5 +51,9 @@ void PlayScreens::CloseAll(Player* player) {
     ui_.GetPauseMenu().SetActive(false);
     ui_.GetDeathScreen().SetActive(false);
     ui_.GetDeathScreen().ResetClickedOk();
-    cursor_captured_ = true;
+    ui_.ClearAlert();
+}
+
+bool PlayScreens::AnyScreenOpen() const {
+    return ui_.GetPauseMenu().IsActive() || ui_.GetInventoryUI().IsActive() || ui_.GetDeathScreen().IsActive();
 }

@@ -29,6 +29,8 @@ public:
     // Shows `text` on the alert line. An alert that replaces a shown one
     // keeps the first one's time; after a hidden one it gets its full time.
     void SetAlert(const std::string& text);
+    // Hides the alert, which keeps its text.
+    void ClearAlert() { alert_active_ = false; }
     bool IsAlertActive() const { return alert_active_; }
     const std::string& GetAlertText() const { return alert_.GetText(); }
     // Advances the alert's timer by the frame time.

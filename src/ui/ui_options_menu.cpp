@@ -46,8 +46,6 @@ UIOptionsMenu::UIOptionsMenu() {
     PlaceToggle(vsync_toggle_, 430);
     PlaceToggle(fullscreen_toggle_, 350);
     ShowOptions(options);
-    vsync_toggle_.SetToggled(options.vsync);
-    fullscreen_toggle_.SetToggled(options.fullscreen);
 
     UISetupButton(back_button_, "ui_button_4.png", {410, 230}, {160, 80}, "Back", 0.4f);
     back_button_.SetClickAction([this] { active_ = false; });
@@ -61,6 +59,8 @@ void UIOptionsMenu::ShowOptions(const Options& options) {
     show_gui_toggle_.SetToggled(options.show_gui);
     show_fog_toggle_.SetToggled(options.show_fog);
     show_debug_toggle_.SetToggled(options.show_debug_info);
+    vsync_toggle_.SetToggled(options.vsync);
+    fullscreen_toggle_.SetToggled(options.fullscreen);
 }
 
 void UIOptionsMenu::SetActive(bool active) {

@@ -13,8 +13,8 @@ class UIOptionsMenu {
 public:
     UIOptionsMenu();
 
-    // Opening reloads every widget from the options except VSync and
-    // Fullscreen, which keep what this screen last showed.
+    // Opening shows the options in force, so that its first update writes
+    // them back unchanged: opening never changes the window.
     void SetActive(bool active);
     bool IsActive() const { return active_; }
 

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "options.h"
@@ -230,22 +231,30 @@ TEST_F(MenuTest, OptionsScreenWritesTheWidgetsEveryUpdate) {
     EXPECT_TRUE(OptionsManager::GetOptions().fullscreen);
 }
 
-TEST_F(MenuTest, EachOptionsScreenKeepsItsOwnWindowToggles) {
+TEST_F(MenuTest, EitherOptionsScreenKeepsTheWindowOptionsInForce) {
+    // Ticked in the main menu's screen, then the pause menu's screen opened.
+    const std::vector<std::pair<glm::dvec2, bool Options::*>> toggles = {
+        {{1450, 450}, &Options::vsync},
+        {{1450, 370}, &Options::fullscreen},
+    };
     OptionsManager::Init();
     UIOptionsMenu main_screen;
     UIOptionsMenu pause_screen;
-    main_screen.SetActive(true);
-    ClickAt({1450, 450});  // VSync on
-    main_screen.Update();
-    EXPECT_TRUE(OptionsManager::GetOptions().vsync);
-    Options changed = OptionsManager::GetOptions();
-    changed.sfx_volume = 0.9f;
-    OptionsManager::SetOptions(changed);
-    pause_screen.SetActive(true);
-    NewFrame();
-    pause_screen.Update();
-    EXPECT_FALSE(OptionsManager::GetOptions().vsync);  // what that screen last showed
-    EXPECT_FLOAT_EQ(OptionsManager::GetOptions().sfx_volume, 0.9f);
+    for (const auto& [toggle, option] : toggles) {
+        for (const bool ticked : {true, false}) {
+            main_screen.SetActive(true);
+            ClickAt(toggle);
+            main_screen.Update();
+            ASSERT_EQ(OptionsManager::GetOptions().*option, ticked);
+            pause_screen.SetActive(true);
+            NewFrame();
+            pause_screen.Update();
+            EXPECT_EQ(OptionsManager::GetOptions().*option, ticked) << "opening the pause menu's screen";
+            ClickAt({490, 270});  // Back
+            pause_screen.Update();
+            EXPECT_EQ(OptionsManager::GetOptions().*option, ticked) << "leaving it";
+        }
+    }
 }
 
 TEST_F(MenuTest, LoadingScreenShowsItsStage) {

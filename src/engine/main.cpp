@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include <glm/glm.hpp>
 
@@ -48,7 +49,7 @@ struct Game {
     std::unique_ptr<PlayScreens> screens;
     bool cursor_captured = false;  // as last set on the window
     GameState state = MAIN_MENU;
-    Moon* moon = nullptr;
+    std::unique_ptr<Moon> moon;
     FrameTimers timers;
     WorldEventClock world_events;
 };
@@ -89,10 +90,10 @@ void CloseInGameScreens(Game& game) {
 
 // Leaves the moon by `leave` (which writes the player's record and deletes
 // the moon, saving it) and goes back to the main menu.
-void ReturnToMainMenu(Game& game, void (*leave)(Moon*&)) {
+void ReturnToMainMenu(Game& game, void (*leave)(std::unique_ptr<Moon>)) {
     CloseInGameScreens(game);
     SetCursorCaptured(game, false);
-    leave(game.moon);
+    leave(std::move(game.moon));
     game.main_menu->RefreshMoonButtonText();
     game.state = MAIN_MENU;
 }
@@ -252,7 +253,7 @@ int main() {
     // player are saved exactly as Save & Quit does, while the OpenGL context
     // still exists.
     CloseInGameScreens(game);
-    SaveAndLeaveMoon(game.moon);
+    SaveAndLeaveMoon(std::move(game.moon));
     OptionsManager::SaveOptions();
     SoundSystem::Exit();
     game.screens.reset();

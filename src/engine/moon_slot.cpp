@@ -93,23 +93,17 @@ PlayerData RespawnRecord(const Player& player) {
     return data;
 }
 
-Moon* LoadMoon(int moon_id, MoonSettings moon_settings) {
-    Moon* moon = new Moon(moon_id, moon_settings);
+std::unique_ptr<Moon> LoadMoon(int moon_id, MoonSettings moon_settings) {
+    auto moon = std::make_unique<Moon>(moon_id, moon_settings);
     RestorePlayer(*moon->GetPlayer(), moon_id, moon->GetSettings().is_creative);
     moon->GetChunkManager().CreateInitialPatch();
     return moon;
 }
 
-void SaveAndLeaveMoon(Moon*& moon) {
-    if (moon == nullptr) return;
-    WritePlayerFile(moon->GetID(), moon->GetPlayer()->GetPlayerData());
-    delete moon;
-    moon = nullptr;
+void SaveAndLeaveMoon(std::unique_ptr<Moon> moon) {
+    if (moon != nullptr) WritePlayerFile(moon->GetID(), moon->GetPlayer()->GetPlayerData());
 }
 
-void RespawnAndLeaveMoon(Moon*& moon) {
-    if (moon == nullptr) return;
-    WritePlayerFile(moon->GetID(), RespawnRecord(*moon->GetPlayer()));
-    delete moon;
-    moon = nullptr;
+void RespawnAndLeaveMoon(std::unique_ptr<Moon> moon) {
+    if (moon != nullptr) WritePlayerFile(moon->GetID(), RespawnRecord(*moon->GetPlayer()));
 }

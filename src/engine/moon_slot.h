@@ -7,6 +7,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 
 #include "moon_settings.h"
 #include "player.h"
@@ -33,11 +34,11 @@ PlayerData RespawnRecord(const Player& player);
 // Enters slot `moon_id`: a new Moon whose player is restored from the slot
 // (RestorePlayer, in the moon's mode); the first chunk patch is queued and
 // the frame drives the loading.
-Moon* LoadMoon(int moon_id, MoonSettings moon_settings);
+std::unique_ptr<Moon> LoadMoon(int moon_id, MoonSettings moon_settings);
 
 // Save & Quit (and closing the window): writes the player's record as it
 // stands, then deletes the moon. Does nothing without a moon.
-void SaveAndLeaveMoon(Moon*& moon);
+void SaveAndLeaveMoon(std::unique_ptr<Moon> moon);
 
 // The death screen's way out: writes the RespawnRecord, then deletes the moon.
-void RespawnAndLeaveMoon(Moon*& moon);
+void RespawnAndLeaveMoon(std::unique_ptr<Moon> moon);

@@ -6,6 +6,8 @@
 // first-person arm included.
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include <glad/gl.h>
@@ -98,7 +100,7 @@ protected:
 TEST_F(BlockRoad, MineCollectPlaceLeaveAndComeBack) {
     MoonSettings settings;
     settings.seed = SEED;
-    Moon* moon = LoadMoon(SLOT, settings);
+    std::unique_ptr<Moon> moon = LoadMoon(SLOT, settings);
     ASSERT_TRUE(fs::exists(PlayerFilePath(SLOT))) << "a new slot's record is written on entering";
     ASSERT_TRUE(Load(*moon));
     Player& player = *moon->GetPlayer();
@@ -153,7 +155,7 @@ TEST_F(BlockRoad, MineCollectPlaceLeaveAndComeBack) {
 
     // Save & Quit, then enter again.
     const PlayerBytes left = EncodePlayerData(player.GetPlayerData());
-    SaveAndLeaveMoon(moon);
+    SaveAndLeaveMoon(std::move(moon));
     EXPECT_EQ(moon, nullptr);
     EXPECT_EQ(Moon::GetCurrentMoon(), nullptr);
 
@@ -162,7 +164,7 @@ TEST_F(BlockRoad, MineCollectPlaceLeaveAndComeBack) {
     EXPECT_EQ(EncodePlayerData(moon->GetPlayer()->GetPlayerData()), left) << "inventory, position and view";
     EXPECT_EQ(moon->GetPlayer()->GetBodyPosition(), DecodePlayerData(left.data()).data.position);
     EXPECT_EQ(moon->GetChunkManager().GetBlockAt(target), ItemIDToBlockID(drop));
-    SaveAndLeaveMoon(moon);
+    SaveAndLeaveMoon(std::move(moon));
 }
 
 }  // namespace

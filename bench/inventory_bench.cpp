@@ -33,7 +33,8 @@ static void BM_AddToNearlyFullGrid(benchmark::State& state) {
     for (auto _ : state) {
         Inventory inv = full;
         benchmark::DoNotOptimize(inv.HasSpaceForItem(ItemID::gold));
-        benchmark::DoNotOptimize(inv.Add({ItemID::gold, 1}));
+        ItemStack gold{ItemID::gold, 1};
+        benchmark::DoNotOptimize(inv.Add(gold));
     }
 }
 BENCHMARK(BM_AddToNearlyFullGrid);

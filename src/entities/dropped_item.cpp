@@ -106,9 +106,11 @@ void DroppedItem::FollowPlayer(glm::vec3 eye, Inventory& inventory) {
         const glm::vec3 to_aim = eye - glm::vec3(0.0f, AIM_BELOW_EYE, 0.0f) - next_position_;
         const float aim_distance = glm::length(to_aim);
         velocity_ = aim_distance > 0.0f ? to_aim / aim_distance * FLIGHT_SPEED : glm::vec3(0.0f);
-        // Only a stack the inventory really took is gone from the world.
-        if (distance < PICKUP_DISTANCE && inventory.Add(ItemStack{item_, amount_}) >= 0) {
-            is_dead_ = true;
+        // Only what the inventory really took is gone from the world.
+        ItemStack stack{item_, amount_};
+        if (distance < PICKUP_DISTANCE && inventory.Add(stack) >= 0) {
+            amount_ = stack.amount;
+            is_dead_ = stack.IsEmpty();
             SoundSystem::Play(SoundSystem::PICKUP, false);
         }
         return;

@@ -2,6 +2,7 @@
 // assembler grid against the recipe table. Main thread only.
 #include "inventory.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -47,19 +48,32 @@ void GiveCreativeKit(Inventory& inv) {
 
 int SlotIndex(int row, int column) { return row * INVENTORY_COLUMNS + column; }
 
-// Visits the hotbar, then grid rows 4 to 1, until `take` accepts a slot;
-// returns that slot's index or -1.
+// Visits the hotbar, then grid rows 4 to 1, until `take` (given a slot and
+// its index) accepts a slot; returns that slot's index or -1.
 template <typename Take>
 int FirstSlotInAddOrder(ItemStack (&grid)[INVENTORY_ROWS][INVENTORY_COLUMNS], Take take) {
     for (int column = 0; column < INVENTORY_COLUMNS; ++column)
-        if (take(grid[HOTBAR_ROW][column])) return SlotIndex(HOTBAR_ROW, column);
+        if (take(grid[HOTBAR_ROW][column], SlotIndex(HOTBAR_ROW, column))) return SlotIndex(HOTBAR_ROW, column);
     for (int row : GRID_ROWS_IN_ADD_ORDER)
         for (int column = 0; column < INVENTORY_COLUMNS; ++column)
-            if (take(grid[row][column])) return SlotIndex(row, column);
+            if (take(grid[row][column], SlotIndex(row, column))) return SlotIndex(row, column);
     return -1;
 }
 
 }  // namespace
+
+int32_t ItemStack::Grow(int32_t count) {
+    const int32_t taken = std::clamp(count, 0, Room());
+    amount = std::max(amount, 0) + taken;
+    return taken;
+}
+
+bool MendStoredStack(ItemStack& stack) {
+    const bool usable = ItemIDIsValid(ItemValue(stack.item)) && !stack.IsEmpty();
+    if (usable || stack == ItemStack{}) return false;
+    stack = ItemStack{};
+    return true;
+}
 
 Inventory::Inventory(bool is_creative) : is_creative_(is_creative) {
     if (is_creative)
@@ -71,7 +85,8 @@ Inventory::Inventory(bool is_creative) : is_creative_(is_creative) {
 bool Inventory::HasSpaceForItem(ItemID item) const {
     for (const auto& row : inventory)
         for (const ItemStack& slot : row)
-            if (slot.item == ItemID::none || slot.amount == 0 || (slot.item == item && ItemIsStackable(item)))
+            if (slot.item == ItemID::none || slot.amount == 0 ||
+                (slot.item == item && ItemIsStackable(item) && slot.Room() > 0))
                 return true;
     return false;
 }
@@ -81,17 +96,14 @@ void Inventory::MendStoredImage() {
     uint8_t creative_byte = 0;
     std::memcpy(&creative_byte, &is_creative_, 1);
     is_creative_ = creative_byte != 0;
-    auto clear_if_unknown = [](ItemStack& stack) {
-        if (!ItemIDIsValid(ItemValue(stack.item))) stack = ItemStack{};
-    };
-    clear_if_unknown(scanner);
+    MendStoredStack(scanner);
     for (auto& row : assembler_input)
-        for (ItemStack& stack : row) clear_if_unknown(stack);
-    clear_if_unknown(assembler_output);
-    for (ItemStack& stack : spacesuit) clear_if_unknown(stack);
+        for (ItemStack& stack : row) MendStoredStack(stack);
+    MendStoredStack(assembler_output);
+    for (ItemStack& stack : spacesuit) MendStoredStack(stack);
     for (auto& row : inventory)
-        for (ItemStack& stack : row) clear_if_unknown(stack);
-    clear_if_unknown(held_stack);
+        for (ItemStack& stack : row) MendStoredStack(stack);
+    MendStoredStack(held_stack);
     if (selected_hotbar_slot < 0 || selected_hotbar_slot >= INVENTORY_COLUMNS) selected_hotbar_slot = 0;
 }
 
@@ -100,26 +112,43 @@ ItemID Inventory::GetSelectedItem() const {
     return inventory[HOTBAR_ROW][selected_hotbar_slot].item;
 }
 
-int Inventory::MergeInto(ItemStack stack) {
-    return FirstSlotInAddOrder(inventory, [&](ItemStack& slot) {
-        if (slot.item != stack.item) return false;
-        slot.amount += stack.amount;
-        return true;
+// Tops up the slots of the stack's item in add order until the stack is
+// used up; returns the first slot that took items, or -1.
+int Inventory::MergeInto(ItemStack& stack) {
+    int first_taker = -1;
+    FirstSlotInAddOrder(inventory, [&](ItemStack& slot, int index) {
+        if (slot.item != stack.item || slot.Room() == 0) return false;
+        stack.amount -= slot.Grow(stack.amount);
+        if (first_taker < 0) first_taker = index;
+        return stack.amount <= 0;
     });
+    return first_taker;
 }
 
-int Inventory::FillInto(ItemStack stack) {
-    return FirstSlotInAddOrder(inventory, [&](ItemStack& slot) {
+int Inventory::FillInto(const ItemStack& stack) {
+    return FirstSlotInAddOrder(inventory, [&](ItemStack& slot, int) {
         if (!slot.IsEmpty()) return false;
         slot = stack;
         return true;
     });
 }
 
-int Inventory::Add(ItemStack stack) {
+int Inventory::Add(ItemStack& stack) {
     if (stack.IsEmpty()) return -1;
     const int merged = MergeInto(stack);
-    return merged >= 0 ? merged : FillInto(stack);
+    if (stack.amount <= 0) {
+        stack = ItemStack{};
+        return merged;
+    }
+    const int filled = FillInto(stack);
+    if (filled >= 0) stack = ItemStack{};
+    return merged >= 0 ? merged : filled;
+}
+
+bool Inventory::CanTakeWhole(ItemStack stack) const {
+    Inventory trial = *this;
+    trial.Add(stack);
+    return stack.IsEmpty();
 }
 
 Recipe Inventory::GetRecipeMatch() const {

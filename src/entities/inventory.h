@@ -7,21 +7,36 @@
 // types and sizes below never change.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
 #include "item.h"
+
+// The most items one stack holds: its amount is a signed 32-bit count.
+constexpr int32_t MAX_STACK_AMOUNT = std::numeric_limits<int32_t>::max();
 
 struct ItemStack {
     ItemID item = ItemID::none;
     int32_t amount = 0;
 
     bool IsEmpty() const { return item == ItemID::none || amount <= 0; }
+    // How many more items the stack can take before it is full.
+    int32_t Room() const { return MAX_STACK_AMOUNT - std::max(amount, 0); }
+    // Takes up to `count` more items of its kind, as many as there is room
+    // for; returns how many it took. Never overflows.
+    int32_t Grow(int32_t count);
     bool operator==(const ItemStack& other) const { return item == other.item && amount == other.amount; }
     bool operator!=(const ItemStack& other) const { return !(*this == other); }
 };
 static_assert(sizeof(ItemStack) == 8);
+
+// A stack read from a file becomes one the game could have written: an item
+// this game does not know, or an amount of 0 or less, leaves it (none, 0).
+// Returns whether it changed.
+bool MendStoredStack(ItemStack& stack);
 
 // A recipe or a match: the product first, then the ingredients in the
 // assembler's reading order (row 2 first, columns 0 to 2 in each row).
@@ -41,22 +56,26 @@ public:
     bool HasSpaceForItem(ItemID item) const;
     // The item of the selected hotbar slot, whatever its amount.
     ItemID GetSelectedItem() const;
-    // Merges into a slot of the same item (hotbar, then rows 4 to 1) or fills
-    // the first empty slot in that order. Returns the slot index
-    // (row * 10 + column) or -1 when nothing took the stack.
-    int Add(ItemStack stack);
+    // Merges into the slots of the same item that have room (hotbar, then
+    // rows 4 to 1), then fills the first empty slot in that order with what
+    // is left. `stack` keeps what found no room (empty when all went in).
+    // Returns the index (row * 10 + column) of the first slot that took
+    // items, or -1 when none did.
+    int Add(ItemStack& stack);
+    // Whether Add would take the whole of `stack`.
+    bool CanTakeWhole(ItemStack stack) const;
     // The first recipe the assembler grid satisfies: its product and its
     // trimmed ingredients, aligned with the trimmed grid; empty when none.
     Recipe GetRecipeMatch() const;
     // After reading a stored image: the creative byte becomes a proper flag,
-    // stacks of item values this game does not know become empty and a
-    // selected slot outside the hotbar becomes 0.
+    // every stack is mended (MendStoredStack) and a selected slot outside the
+    // hotbar becomes 0.
     void MendStoredImage();
 
 private:
     static bool ItemIsStackable(ItemID item) { return ItemValue(item) < ItemValue(ItemID::camera); }
-    int MergeInto(ItemStack stack);
-    int FillInto(ItemStack stack);
+    int MergeInto(ItemStack& stack);
+    int FillInto(const ItemStack& stack);
 
     bool is_creative_ = false;
 

@@ -218,14 +218,15 @@ void UIInventory::SetActive(bool active) {
     Player& player = *moon->GetPlayer();
     ItemStack& hand = player.GetInventory().held_stack;
     if (hand.IsEmpty()) return;
-    if (player.GetInventory().Add(hand) < 0) ThrowStack(*moon, player, hand);
+    player.GetInventory().Add(hand);
+    if (!hand.IsEmpty()) ThrowStack(*moon, player, hand);
     hand = EMPTY_STACK;
 }
 
 void UIInventory::CloseForLeaving(Player& player) {
     active_ = false;
     Inventory& inventory = player.GetInventory();
-    if (!inventory.held_stack.IsEmpty() && inventory.Add(inventory.held_stack) >= 0) inventory.held_stack = EMPTY_STACK;
+    inventory.Add(inventory.held_stack);
 }
 
 void UIInventory::Render() {

@@ -41,16 +41,19 @@ InventoryClickResult ClickOutput(Inventory& inventory, bool shift_held) {
     const ItemStack product = inventory.assembler_output;
     if (product.IsEmpty()) return {};
     ItemStack& hand = inventory.held_stack;
-    const bool into_grid = shift_held && inventory.HasSpaceForItem(product.item);
-    if (!into_grid && !hand.IsEmpty() && hand.item != product.item) return {};
+    const bool into_grid =
+        shift_held && inventory.HasSpaceForItem(product.item) && inventory.CanTakeWhole(product);
+    const bool hand_takes = hand.IsEmpty() || (hand.item == product.item && hand.Room() >= product.amount);
+    if (!into_grid && !hand_takes) return {};
 
     TakeIngredients(inventory, inventory.GetRecipeMatch());
+    ItemStack delivered = product;
     if (into_grid)
-        inventory.Add(product);
+        inventory.Add(delivered);
     else if (hand.IsEmpty())
         hand = product;
     else
-        hand.amount += product.amount;
+        hand.Grow(product.amount);
     if (inventory.GetRecipeMatch().empty()) inventory.assembler_output = EMPTY_STACK;
     return {.crafted = true};
 }
@@ -85,11 +88,11 @@ bool ClickWithStackInHand(Inventory& inventory, ItemStack& slot, InventoryButton
         std::swap(slot, hand);
         return true;
     }
+    // A full slot takes nothing more; what does not fit stays in the hand.
     if (button == InventoryButton::LEFT) {
-        slot.amount += hand.amount;
-        hand = EMPTY_STACK;
-    } else {
-        slot.amount += 1;
+        hand.amount -= slot.Grow(hand.amount);
+        if (hand.amount <= 0) hand = EMPTY_STACK;
+    } else if (slot.Grow(1) == 1) {
         SpendOneFromHand(inventory);
     }
     return false;

@@ -212,8 +212,49 @@ TEST(InventoryAdd, MergesAndFillsInOrder) {
     for (const AddCase& c : cases) {
         SCOPED_TRACE(c.name);
         Inventory inv = c.before;
-        EXPECT_EQ(inv.Add(c.added), c.returned);
+        ItemStack added = c.added;
+        EXPECT_EQ(inv.Add(added), c.returned);
         ExpectSlots(inv, c.after);
+    }
+}
+
+// Amounts at the ends of their range: merges stop at a full stack, what does
+// not fit goes on to the next slot or stays with the caller, never lost.
+TEST(InventoryAdd, FullStacksTakeNoMoreAndNothingIsLost) {
+    constexpr int MAX = MAX_STACK_AMOUNT;
+    struct Case {
+        const char* name;
+        Inventory before;
+        ItemStack added;
+        int returned;
+        std::vector<Slot> after;
+        ItemStack left;
+    };
+    const Case cases[] = {
+        {"a full slot is passed over for an empty one", EmptyInventory({{0, ID::rock, MAX}}), {ID::rock, 5}, 1,
+         {{0, ID::rock, MAX}, {1, ID::rock, 5}}, {}},
+        {"a nearly full slot tops up and the rest merges on",
+         EmptyInventory({{0, ID::rock, MAX - 2}, {40, ID::rock, 7}}), {ID::rock, 5}, 0,
+         {{0, ID::rock, MAX}, {40, ID::rock, 10}}, {}},
+        {"the rest of a full stack fills an empty slot", EmptyInventory({{0, ID::rock, MAX - 1}}), {ID::rock, MAX},
+         0, {{0, ID::rock, MAX}, {1, ID::rock, MAX - 1}}, {}},
+        {"without room the caller keeps the rest", FullInventory(ID::sand, {{33, ID::gold, MAX - 3}}),
+         {ID::gold, 10}, 33, [] { auto s = FilledSlots(FullInventory(ID::sand)); s[33] = {33, ID::gold, MAX}; return s; }(),
+         {ID::gold, 7}},
+        {"a full grid takes nothing", FullInventory(ID::sand, {{33, ID::gold, MAX}}), {ID::gold, 10}, -1,
+         [] { auto s = FilledSlots(FullInventory(ID::sand)); s[33] = {33, ID::gold, MAX}; return s; }(),
+         {ID::gold, 10}},
+        {"a slot below zero counts from zero", EmptyInventory({{0, ID::rock, -5}}), {ID::rock, 3}, 0,
+         {{0, ID::rock, 3}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Inventory inv = c.before;
+        ItemStack added = c.added;
+        EXPECT_EQ(inv.CanTakeWhole(added), c.left.IsEmpty());
+        EXPECT_EQ(inv.Add(added), c.returned);
+        ExpectSlots(inv, c.after);
+        EXPECT_EQ(added, c.left);
     }
 }
 
@@ -230,6 +271,8 @@ TEST(InventorySpace, CountsEmptySlotsAndStackableMatches) {
         {"full of other items", FullInventory(ID::sand), ID::gold, false},
         {"full with a stackable match", FullInventory(ID::sand, {{47, ID::gold, 9}}), ID::gold, true},
         {"full with a non-stackable match", FullInventory(ID::sand, {{47, ID::camera, 1}}), ID::camera, false},
+        {"full with a stackable match that is full", FullInventory(ID::sand, {{47, ID::gold, MAX_STACK_AMOUNT}}),
+         ID::gold, false},
         {"a spent slot is room for anything", FullInventory(ID::sand, {{12, ID::rock, 0}}), ID::drill_t2, true},
         {"an astronaut egg still stacks", FullInventory(ID::astronaut_egg), ID::astronaut_egg, true},
         {"a chronowinder does not", FullInventory(ID::chronowinder), ID::chronowinder, false},

@@ -188,6 +188,28 @@ TEST_F(PlayerSlot, DamagedRecordsTable) {
          }},
         {"far beyond the world", with([&](PlayerBytes& b) { put_float(b, 12, 3e30f); }), true,
          [](const Player& p) { EXPECT_EQ(p.GetBodyPosition(), PLAYER_SPAWN_POSITION); }},
+        {"amounts no stack can have", with([&](PlayerBytes& b) {
+             const size_t hotbar = 32 + 116;
+             b[hotbar + 1 * 8] = ItemValue(ItemID::rock);
+             put_int(b, hotbar + 1 * 8 + 4, -5);
+             b[hotbar + 5 * 8] = ItemValue(ItemID::gold);
+             put_int(b, hotbar + 5 * 8 + 4, 0);
+             put_int(b, hotbar + 6 * 8 + 4, 7);  // nothing, seven times
+             b[hotbar + 7 * 8] = ItemValue(ItemID::rock);
+             put_int(b, hotbar + 7 * 8 + 4, std::numeric_limits<int32_t>::max());
+             put_int(b, 32 + 516 + 4, std::numeric_limits<int32_t>::min());  // the held sand
+         }),
+         true,
+         [](const Player& p) {
+             const Inventory& inv = p.GetInventory();
+             for (int column : {1, 5, 6}) EXPECT_EQ(inv.inventory[0][column], ItemStack{}) << column;
+             EXPECT_EQ(inv.held_stack, ItemStack{});
+             EXPECT_EQ(inv.inventory[0][7], (ItemStack{ItemID::rock, MAX_STACK_AMOUNT})) << "a full stack is kept";
+             Inventory picked_up = inv;
+             ItemStack gold{ItemID::gold, 4};
+             EXPECT_EQ(picked_up.Add(gold), 1) << "a pickup fills the first mended slot";
+             EXPECT_EQ(picked_up.inventory[0][1], (ItemStack{ItemID::gold, 4}));
+         }},
     };
     for (const Case& c : cases) {
         fs::remove_all(File());

@@ -101,7 +101,13 @@ INSTANTIATE_TEST_SUITE_P(
                   true},
         ClickCase{"ScannerSwapDings", SCANNER, R, false, {rock, 1}, {disk3, 1}, {disk3, 1}, {rock, 1}, true},
         ClickCase{"ScannerMergeIsQuiet", SCANNER, L, false, {rock, 1}, {rock, 1}, {rock, 2}, NONE, false},
-        ClickCase{"ScannerGivesItsStackBack", SCANNER, L, false, {rock, 1}, NONE, NONE, {rock, 1}}),
+        ClickCase{"ScannerGivesItsStackBack", SCANNER, L, false, {rock, 1}, NONE, NONE, {rock, 1}},
+        ClickCase{"LeftMergeFillsTheStackAndTheHandKeepsTheRest", GRID, L, false, {rock, MAX_STACK_AMOUNT - 4},
+                  {rock, 10}, {rock, MAX_STACK_AMOUNT}, {rock, 6}},
+        ClickCase{"LeftMergeOfTwoFullStacksChangesNothing", GRID, L, false, {rock, MAX_STACK_AMOUNT},
+                  {rock, MAX_STACK_AMOUNT}, {rock, MAX_STACK_AMOUNT}, {rock, MAX_STACK_AMOUNT}},
+        ClickCase{"RightAddsNothingToAFullStack", GRID, R, false, {rock, MAX_STACK_AMOUNT}, {rock, 3},
+                  {rock, MAX_STACK_AMOUNT}, {rock, 3}}),
     [](const auto& info) { return info.param.name; });
 
 // An assembler holding 9 aluminum ore in its top-left cell: one aluminum per 4 ore.
@@ -158,6 +164,33 @@ TEST(Crafting, ShiftWithAFullGridCraftsIntoTheHand) {
         for (ItemStack& stack : row) stack = {camera, 1};
     EXPECT_TRUE(ClickInventorySlot(inventory, {Kind::OUTPUT}, L, true).crafted);
     EXPECT_EQ(inventory.held_stack, (ItemStack{aluminum, 1}));
+}
+
+// A product that no stack has room for stays unmade: the ingredients stay.
+TEST(Crafting, AProductNeverOverfillsAStack) {
+    struct Case {
+        const char* name;
+        ItemStack hand;
+        bool shift;
+        bool crafted;
+    };
+    const Case cases[] = {
+        {"a full hand of the product", {aluminum, MAX_STACK_AMOUNT}, false, false},
+        {"a hand one short of full", {aluminum, MAX_STACK_AMOUNT - 1}, false, true},
+        {"shift with only a full stack of the product in the grid", {aluminum, MAX_STACK_AMOUNT}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Inventory inventory = OreInTheAssembler();
+        for (auto& row : inventory.inventory)
+            for (ItemStack& stack : row) stack = {camera, 1};
+        inventory.inventory[3][3] = {aluminum, MAX_STACK_AMOUNT};
+        inventory.held_stack = c.hand;
+        EXPECT_EQ(ClickInventorySlot(inventory, {Kind::OUTPUT}, L, c.shift).crafted, c.crafted);
+        EXPECT_EQ(inventory.held_stack, (ItemStack{aluminum, c.crafted ? MAX_STACK_AMOUNT : c.hand.amount}));
+        EXPECT_EQ(inventory.inventory[3][3], (ItemStack{aluminum, MAX_STACK_AMOUNT}));
+        EXPECT_EQ(inventory.assembler_input[2][0], (ItemStack{aluminum_ore, c.crafted ? 5 : 9}));
+    }
 }
 
 TEST(Scanner, ReadsTypeCompositionAndValueOrADisksMessage) {

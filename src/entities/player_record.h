@@ -24,9 +24,11 @@ struct DecodedPlayerData {
 
 // Reads a record from the first PLAYER_FILE_SIZE bytes of `bytes` (the
 // caller makes sure there are that many) and mends what would break the
-// game: unknown items become empty, the hotbar slot goes back into 0..9,
-// health and suit into 0..100, energy into 0..the jetpack's capacity, the
-// pitch into its range; a position or rotation that is not finite, or a
-// position outside the world's reach, goes back to the spawn point and the
-// first view. A dead player (health 0) stays dead: that is not damage.
+// game: stacks the game could not have written become empty, the hotbar
+// slot goes back into 0..9, health and suit into 0..100, energy into 0..the
+// jetpack's capacity, the pitch into its range; a position or rotation that
+// is not finite, or a position outside the world's reach, goes back to the
+// spawn point and the first view. Values the game itself writes are no
+// damage: a dead player (health 0) stays dead, and energy above the
+// capacity (left by a jetpack taken off) is clamped without a problem.
 DecodedPlayerData DecodePlayerData(const uint8_t* bytes);

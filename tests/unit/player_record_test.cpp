@@ -124,6 +124,34 @@ TEST_F(PlayerSlot, RespawnRecordRestoresTheBodyAndKeepsTheRest) {
     EXPECT_EQ(EncodePlayerData({.inventory = data.inventory}), EncodePlayerData({.inventory = player.GetInventory()}));
 }
 
+// Values the game writes itself read back without a word: the energy a
+// jetpack taken off leaves behind (kept by a creative moon, or saved before
+// the next energy update) is clamped to the capacity, not reported.
+TEST_F(PlayerSlot, EnergyLeftByAJetpackTakenOffIsNoDamage) {
+    struct Case {
+        bool creative;
+        ItemID jetpack;
+        int32_t stored_energy, energy;
+    };
+    for (const Case c : {Case{true, ItemID::none, 75, 0}, Case{false, ItemID::none, 20, 0},
+                         Case{true, ItemID::jetpack_t1, 75, 20}}) {
+        SCOPED_TRACE(ItemValue(c.jetpack));
+        fs::remove(File().string() + ".bad");
+        PlayerData data;
+        data.inventory = Inventory(c.creative);
+        data.inventory.spacesuit[0] = {c.jetpack, c.jetpack == ItemID::none ? 0 : 1};
+        data.jetpack_energy = c.stored_energy;
+        ASSERT_TRUE(WritePlayerFile(SLOT, data));
+        ::testing::internal::CaptureStderr();
+        Player player;
+        RestorePlayer(player, SLOT, c.creative);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(player.GetJetpackEnergy(), c.energy);
+        EXPECT_FALSE(fs::exists(File().string() + ".bad"));
+        EXPECT_TRUE(DecodePlayerData(EncodePlayerData(data).data()).problem.empty());
+    }
+}
+
 // Every damaged record leaves a usable player and a sound record behind.
 TEST_F(PlayerSlot, DamagedRecordsTable) {
     struct Case {

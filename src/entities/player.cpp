@@ -14,6 +14,7 @@
 #include "rng.h"
 #include "slug.h"
 #include "sound_system.h"
+#include "step_clock.h"
 
 namespace {
 
@@ -383,16 +384,18 @@ void Player::DropOneSelectedItem() {
     if (!inventory_.IsCreative() && --stack.amount <= 0) stack = ItemStack{};
 }
 
+// Each clock runs on while its rule is held (an empty suit, no power
+// source), so the first point comes at once when the rule applies again.
 void Player::Regenerate(float dt) {
-    if (suit_status_ > 0 && time_since_last_health_update_ > HEALTH_REGEN_INTERVAL) {
-        health_ = std::clamp(health_ + 1, 0, PLAYER_MAX_HEALTH);
-        time_since_last_health_update_ = 0.0f;
+    if (suit_status_ > 0) {
+        const int points = TakeDueSteps(time_since_last_health_update_, dt, HEALTH_REGEN_INTERVAL);
+        if (points > 0) health_ = std::clamp(health_ + std::min(points, PLAYER_MAX_HEALTH), 0, PLAYER_MAX_HEALTH);
     } else {
         time_since_last_health_update_ += dt;
     }
-    if (CanRegenSuit() && time_since_last_suit_update_ > GetSuitRegenInterval()) {
-        suit_status_ = std::clamp(suit_status_ + 1, 0, PLAYER_MAX_SUIT);
-        time_since_last_suit_update_ = 0.0f;
+    if (CanRegenSuit()) {
+        const int points = TakeDueSteps(time_since_last_suit_update_, dt, GetSuitRegenInterval());
+        if (points > 0) suit_status_ = std::clamp(suit_status_ + std::min(points, PLAYER_MAX_SUIT), 0, PLAYER_MAX_SUIT);
     } else {
         time_since_last_suit_update_ += dt;
     }
@@ -403,13 +406,11 @@ void Player::Regenerate(float dt) {
 void Player::UpdateJetpackEnergy(float dt) {
     if (MoonIsCreative()) return;
     const float interval = is_flying_ ? JETPACK_DRAIN_INTERVAL : JETPACK_REFILL_INTERVAL;
-    if (time_since_last_jetpack_update_ > interval) {
-        const int change = is_flying_ ? -1 : 1;
-        jetpack_energy_ = std::min(std::max(jetpack_energy_ + change, 0), GetMaxJetpackEnergy());
-        time_since_last_jetpack_update_ = 0.0f;
-    } else {
-        time_since_last_jetpack_update_ += dt;
-    }
+    const int change = is_flying_ ? -1 : 1;
+    const int capacity = GetMaxJetpackEnergy();
+    // Past capacity + 1 steps the energy stands at an end whatever it was.
+    const int steps = std::min(TakeDueSteps(time_since_last_jetpack_update_, dt, interval), capacity + 1);
+    for (int step = 0; step < steps; ++step) jetpack_energy_ = std::min(std::max(jetpack_energy_ + change, 0), capacity);
 }
 
 void Player::MoveCamera(float dt) {

@@ -83,7 +83,8 @@ TEST(PlayerMovement, JumpRisesAboutOneAndAQuarterBlocks) {
 }
 
 // Space held: a jump, then lift after half a second until the energy is gone;
-// one point goes every 0.055 s of flight (every fifth frame at 60 per second).
+// the first point goes at lift-off (the energy clock has run on while
+// resting), then one every 0.055 s of flight.
 TEST(PlayerMovement, JetpackLiftsUntilItsEnergyIsGone) {
     for (ItemID jetpack : {ItemID::jetpack_t1, ItemID::jetpack_t2, ItemID::jetpack_t3}) {
         PlayerRig rig;
@@ -93,7 +94,8 @@ TEST(PlayerMovement, JetpackLiftsUntilItsEnergyIsGone) {
         rig.Press(GLFW_KEY_SPACE);
         int flying_frames = 0;
         float lift = 0.0f;
-        for (int frame = 0; frame < 60 * 12; ++frame) {
+        // Until the first flight ends (a refilled point would start another).
+        for (int frame = 0; frame < 60 * 12 && (flying_frames == 0 || rig.player->IsFlying()); ++frame) {
             const bool was_flying = rig.player->IsFlying();
             rig.Frame();
             if (was_flying && rig.player->IsFlying())
@@ -103,7 +105,7 @@ TEST(PlayerMovement, JetpackLiftsUntilItsEnergyIsGone) {
         EXPECT_EQ(rig.player->GetJetpackEnergy(), 0);
         EXPECT_FALSE(rig.player->IsFlying());
         EXPECT_NEAR(lift, 6.0666666f, 1e-4f) << "the lift speed holds while flying";
-        EXPECT_NEAR(flying_frames, capacity * 5, 2) << ItemValue(jetpack);
+        EXPECT_NEAR(flying_frames, 1 + (capacity - 1) * 0.055f * 60.0f, 2) << ItemValue(jetpack);
     }
 }
 
@@ -145,6 +147,59 @@ TEST(PlayerMovement, RegenerationBySuitAndPowerSource) {
         rig.Seconds(c.seconds);
         EXPECT_NEAR(rig.player->GetSuitStatus(), c.expected_suit, 1) << ItemValue(c.power_source);
         EXPECT_NEAR(rig.player->GetHealth(), c.expected_health, 1) << ItemValue(c.power_source);
+    }
+}
+
+// The points of a stretch of play are the same at any frame rate: a timer
+// keeps the time left over and makes every step the elapsed time holds.
+TEST(PlayerTimers, PointsFollowTimeNotFrameRate) {
+    using Points = int (*)(const Player&);
+    const Points energy = [](const Player& p) { return p.GetJetpackEnergy(); };
+    struct Case {
+        const char* name;
+        float seconds;
+        float seconds_per_point;
+        void (*setup)(Player&);
+        Points points;
+        int sign;
+    };
+    const Case cases[] = {
+        {"jetpack flight", 2.0f, 0.055f,
+         [](Player& p) {
+             Wear(p, ItemID::jetpack_t3, ItemID::none);
+             p.SetJetpackEnergy(75);
+             p.SetFlying(true);
+         },
+         energy, -1},
+        {"jetpack rest", 5.0f, 1.0f,
+         [](Player& p) {
+             Wear(p, ItemID::jetpack_t3, ItemID::none);
+             p.SetJetpackEnergy(0);
+         },
+         energy, 1},
+        {"health", 10.0f, 5.0f,
+         [](Player& p) {
+             Wear(p, ItemID::none, ItemID::none);
+             p.SetHealth(50);
+         },
+         [](const Player& p) { return p.GetHealth(); }, 1},
+        {"suit", 10.0f, 0.65f,
+         [](Player& p) {
+             Wear(p, ItemID::none, ItemID::energy_orb);
+             p.SetSuitStatus(50);
+         },
+         [](const Player& p) { return p.GetSuitStatus(); }, 1},
+    };
+    for (const Case& c : cases) {
+        for (const int fps : {10, 30, 60, 144}) {
+            PlayerRig rig;
+            c.setup(*rig.player);
+            const int before = c.points(*rig.player);
+            const int frames = static_cast<int>(std::lround(c.seconds * static_cast<float>(fps)));
+            for (int frame = 0; frame < frames; ++frame) rig.Frame(1.0f / static_cast<float>(fps));
+            const int gained = c.sign * (c.points(*rig.player) - before);
+            EXPECT_NEAR(gained, c.seconds / c.seconds_per_point, 1.0f) << c.name << " at " << fps << " frames/s";
+        }
     }
 }
 

@@ -52,9 +52,11 @@ public:
 
     void Update(float delta_time) override;
     void FixedUpdate() override;
+    // Draws nothing: the camera sits inside the body.
     void Render(const glm::mat4& view, const glm::mat4& projection) override;
-    // The hand and the held item follow the camera: always in view.
-    bool MayBeSeen(const Plane*) const override { return true; }
+    // The arm and the held item in camera space, with the world's projection.
+    // The moon draws them over the finished world, in depth of their own.
+    void RenderFirstPersonView(const glm::mat4& projection);
     // Half the damage goes to the suit while it lasts; no hop.
     void Damage(int amount) override;
 

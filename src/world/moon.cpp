@@ -36,6 +36,9 @@ constexpr double PATCH_ADJUST_INTERVAL = 0.2;
 constexpr double PHYSICS_STEP = static_cast<double>(FIXED_DELTA_TIME);
 constexpr float FOG_START_FRACTION = 0.33f;
 constexpr float FOG_END_FRACTION = 0.85f;
+// The nearest sliver of the depth range belongs to the player's arm and held
+// item; the world is drawn behind it, so no wall ever covers them.
+constexpr double FIRST_PERSON_DEPTH_SLICE = 1.0 / 1024.0;
 
 fs::path MoonFilePath(const fs::path& moon_dir) { return moon_dir / "moon.dat"; }
 
@@ -241,6 +244,7 @@ void Moon::Render(const glm::mat4& projection) {
 
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
+    glDepthRange(FIRST_PERSON_DEPTH_SLICE, 1.0);
 
     const Shader& shader = ShaderManager::BLOCK_SHADER;
     shader.Use();
@@ -266,6 +270,10 @@ void Moon::Render(const glm::mat4& projection) {
 
     shader.Use();
     chunk_manager_.RenderSeeThroughChunks(visible, camera.position);
+
+    glDepthRange(0.0, FIRST_PERSON_DEPTH_SLICE);
+    player_->RenderFirstPersonView(projection);
+    glDepthRange(0.0, 1.0);
 
     if (Input::IsMouseButtonPressed(1) && HeldItem() == ItemID::camera) TakeScreenshot();
 }

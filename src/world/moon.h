@@ -80,6 +80,9 @@ public:
     void SpawnEventEntities();
 
     void Update(double frame_time);
+    // The world from the player's camera: chunks, entities, selection, sky,
+    // see-through faces, and last the player's arm and held item in depth
+    // of their own, so walls never hide them.
     void Render(const glm::mat4& projection);
     // Reads the window back and writes it as a PNG into the screenshots
     // folder; posts "Screenshot saved!" only when the file was written.

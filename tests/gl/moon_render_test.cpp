@@ -1,7 +1,7 @@
 // A whole moon under Xvfb: a new slot loads through the frame's loading drive,
 // one frame shows terrain with distance fog under the sky, leaving writes
 // "moon.dat" and the chunk files, and reopening reads the same world back.
-// Screenshots of an odd-sized window.
+// The held item in front of a wall. Screenshots of an odd-sized window.
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -9,10 +9,12 @@
 
 #include <glad/gl.h>
 #include <GLFW/glfw3.h>
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
 #include "gl_context.h"
+#include "item.h"
 #include "moon.h"
 #include "options.h"
 #include "shader.h"
@@ -225,6 +227,7 @@ TEST_F(MoonFrame, SeeThroughBlocksShowTheSkyBehindThem) {
     Player* player = moon.GetPlayer();
     player->SetDrawnPosition({16.0f, 110.0f, 16.0f});
     player->SetCameraRotation({30.0f, -90.0f});  // up and along -z
+    player->GetInventory().selected_hotbar_slot = 7;  // an empty hand: the arm stays below the samples
     player->Update(0.0f);
     const std::vector<Pixel> sky_only = DrawFrame(moon);
 
@@ -252,6 +255,45 @@ TEST_F(MoonFrame, SeeThroughBlocksShowTheSkyBehindThem) {
                 << seen.b;
         }
     }
+}
+
+// A wall half a block before the eye: the drill in the hand is drawn over it
+// exactly as it is drawn in the open, and the wall shows around it.
+TEST_F(MoonFrame, TheHeldItemStaysInFrontOfAWall) {
+    Moon moon(SLOT, MoonSettings{});
+    ASSERT_TRUE(LoadFirstPatch(moon));
+    ChunkManager& chunks = moon.GetChunkManager();
+    moon.GetEntityManager().SelfUpdate();  // the player joins the world's entities
+    Player* player = moon.GetPlayer();
+    ASSERT_TRUE(ItemIsDrill(player->GetInventory().GetSelectedItem()));
+    player->SetDrawnPosition({16.0f, 110.0f, 16.0f});
+    player->SetCameraRotation({0.0f, -90.0f});  // along -z
+    player->Update(0.0f);
+    const std::vector<Pixel> open = DrawFrame(moon);
+
+    for (int x = 10; x <= 22; ++x)
+        for (int y = 104; y <= 117; ++y) chunks.HandlePlayerModification({x, y, 15}, BlockID::rock);  // face at z 15.5
+    StepUntil([&] { return chunks.IsIdle(); },
+              [&] {
+                  chunks.HandleChunkJobs();
+                  chunks.UploadReadyChunks();
+              });
+    chunks.UploadReadyChunks();
+    const std::vector<Pixel> walled = DrawFrame(moon);
+
+    // The middle of the drill body's face towards the eye, 0.85 before it.
+    const glm::vec3 on_screen = glm::project(glm::vec3(0.5f, -0.35f, -0.85f), glm::mat4(1.0f),
+                                             Viewport::GetProjectionMatrix(), glm::vec4(0, 0, WIDTH, HEIGHT));
+    const Pixel& drill_open = At(open, static_cast<int>(on_screen.x), static_cast<int>(on_screen.y));
+    const Pixel& drill_walled = At(walled, static_cast<int>(on_screen.x), static_cast<int>(on_screen.y));
+    const glm::vec4 drill_colour(drill_open.r, drill_open.g, drill_open.b, 1.0f);
+    EXPECT_LT(DistanceTo(drill_walled, drill_colour), 0.02f)
+        << "the wall covers the drill: " << drill_walled.r << " " << drill_walled.g << " " << drill_walled.b;
+
+    const Pixel& middle_open = At(open, WIDTH / 2, HEIGHT / 2);
+    const Pixel& middle_walled = At(walled, WIDTH / 2, HEIGHT / 2);
+    EXPECT_LT(middle_walled.depth, middle_open.depth) << "no wall before the eye";
+    EXPECT_GT(DistanceTo(middle_walled, drill_colour), 0.05f) << "the wall looks like the drill";
 }
 
 TEST_F(MoonFrame, DamagedMoonFileIsKeptAsideAndMended) {

@@ -20,23 +20,11 @@ sys.exit(0 if len(a) == 3 and all(abs(int(p) - int(q)) <= int(sys.argv[3]) for p
         "$(pixel "$1" "$2")" "$3" "$4"
 }
 
-# wait_until <seconds> <command...>: polls the command until it succeeds.
-wait_until() {
-    local deadline=$(( SECONDS + $1 ))
-    shift
-    until "$@"; do
-        [ $SECONDS -lt $deadline ] || return 1
-        sleep 0.1
-    done
-}
-
 # The inventory screen's opaque crafting arrow, beside the assembler.
 ARROW="1440 724"
 ARROW_COLOUR="44,181,214"
 inventory_open() { near $ARROW "$ARROW_COLOUR" 3; }
 inventory_closed() { ! inventory_open; }
-pixel_is() { [ "$(pixel "$1" "$2")" = "$3" ]; }
-pixel_is_not() { [ "$(pixel "$1" "$2")" != "$3" ]; }
 record_stamp() { stat -c '%i %y' "$player"; }
 record_rewritten() { [ "$(record_stamp)" != "$entered" ]; }
 health() { python3 -c "import struct,sys; print(struct.unpack_from('<i', open(sys.argv[1],'rb').read(), 0)[0])" "$player"; }
@@ -60,7 +48,7 @@ EOF2
 # opens, and Launch! enters the moon written above.
 click 1005 757                       # Moon A
 click 960 270                        # Launch!
-wait_for_pixel_change 130 940 "$logo" 180 || fail "the game did not start"
+wait_for_play
 press_key e
 wait_until 30 inventory_open || { shot 00_no_inventory; fail "E did not open the inventory"; }
 shot 01_inventory
@@ -79,6 +67,7 @@ wait_until 30 pixel_is_not $HUD "$hud" || fail "Escape did not open the pause me
 shot 03_paused
 press_key Escape
 wait_until 30 pixel_is $HUD "$hud" || fail "Escape did not close the pause menu"
+cursor_shown || fail "closing the pause menu over the death screen captured the cursor"
 click 960 475                        # ok
 # The way out through the death screen rewrites the record.
 wait_until 60 record_rewritten || fail "the death screen's ok did not leave the moon"

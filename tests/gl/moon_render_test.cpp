@@ -60,6 +60,20 @@ protected:
                          });
     }
 
+    // Puts the block `block_at(x)` on every (x, y, z) of the ranges (ends
+    // included) and drives the chunk jobs until the wall is drawn.
+    template <typename BlockAt>
+    static void PutWall(ChunkManager& chunks, glm::ivec2 x_range, glm::ivec2 y_range, int z, BlockAt block_at) {
+        for (int x = x_range.x; x <= x_range.y; ++x)
+            for (int y = y_range.x; y <= y_range.y; ++y) chunks.HandlePlayerModification({x, y, z}, block_at(x));
+        StepUntil([&] { return chunks.IsIdle(); },
+                  [&] {
+                      chunks.HandleChunkJobs();
+                      chunks.UploadReadyChunks();
+                  });
+        chunks.UploadReadyChunks();
+    }
+
     static int SurfaceHeight(ChunkManager& chunks, int x, int z) {
         for (int y = 126; y > 0; --y)
             if (chunks.GetBlockAt({x, y, z}) != BlockID::air) return y;
@@ -231,14 +245,7 @@ TEST_F(MoonFrame, SeeThroughBlocksShowTheSkyBehindThem) {
     player->Update(0.0f);
     const std::vector<Pixel> sky_only = DrawFrame(moon);
 
-    for (int x = 4; x <= 28; ++x)
-        for (int y = 106; y <= 127; ++y) chunks.HandlePlayerModification({x, y, 12}, x < 16 ? BlockID::glass : BlockID::water);
-    StepUntil([&] { return chunks.IsIdle(); },
-              [&] {
-                  chunks.HandleChunkJobs();
-                  chunks.UploadReadyChunks();
-              });
-    chunks.UploadReadyChunks();
+    PutWall(chunks, {4, 28}, {106, 127}, 12, [](int x) { return x < 16 ? BlockID::glass : BlockID::water; });
     const std::vector<Pixel> walled = DrawFrame(moon);
 
     const glm::vec4 clear(1.0f, 0.0f, 1.0f, 1.0f);
@@ -271,14 +278,7 @@ TEST_F(MoonFrame, TheHeldItemStaysInFrontOfAWall) {
     player->Update(0.0f);
     const std::vector<Pixel> open = DrawFrame(moon);
 
-    for (int x = 10; x <= 22; ++x)
-        for (int y = 104; y <= 117; ++y) chunks.HandlePlayerModification({x, y, 15}, BlockID::rock);  // face at z 15.5
-    StepUntil([&] { return chunks.IsIdle(); },
-              [&] {
-                  chunks.HandleChunkJobs();
-                  chunks.UploadReadyChunks();
-              });
-    chunks.UploadReadyChunks();
+    PutWall(chunks, {10, 22}, {104, 117}, 15, [](int) { return BlockID::rock; });  // face at z 15.5
     const std::vector<Pixel> walled = DrawFrame(moon);
 
     // The middle of the drill body's face towards the eye, 0.85 before it.

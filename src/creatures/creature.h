@@ -2,12 +2,14 @@
 // action machine's clocks, the common start of each frame (timers, pain,
 // yaw wrap), turning toward a target or for a drawn time, ground damping,
 // falling over and the end of the death animation, dropping loot, firing
-// slugs, and drawing under the moon's fog with the mob shader from a
-// per-kind shared model.
+// slugs, drawing under the moon's fog with the mob shader from a per-kind
+// shared model, and the box that model fills (for the view test), and the
+// answers every kind gives in its own way: owed loot, who shot it.
 // Main thread only: the entity manager updates, steps and draws creatures.
 // Invariant: durations are always added to next_action_time_, never measured
 // from internal_time_, so a long frame shortens the next action and never
-// skips a decision.
+// skips a decision. The drawn box holds the model in every pose the
+// creature can be in, so a creature the view test drops is truly unseen.
 #pragma once
 
 #include <cstdint>
@@ -49,7 +51,7 @@ struct DrawReach {
     float above;
 };
 // A kind's reach standing (at any step of its walk) and in any pose of its
-// fall onto its side.
+// death fall.
 struct DrawReaches {
     DrawReach standing;
     DrawReach falling;

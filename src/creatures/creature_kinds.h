@@ -1,6 +1,7 @@
-// creature_kinds.h: what the entity manager asks of a creature through its
-// kind tag alone: who shot it, the loot a dead one still owes, and a new one
-// of a kind as nature and world events bring it. Main thread only.
+// creature_kinds.h: what the entity manager asks of an entity that may be a
+// creature: who shot it and the loot a dead one still owes (each kind answers
+// through its own members), and a new one of a kind as nature and world
+// events bring it. Main thread only.
 #pragma once
 
 #include <cstdint>

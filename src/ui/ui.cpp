@@ -41,10 +41,20 @@ glm::vec2 UsableFramebufferSize() {
 
 glm::mat4 UIGetVirtualToWindow() {
     const glm::vec2 window = UsableFramebufferSize();
-    const float scale = std::max(window.x / CANVAS_WIDTH, window.y / CANVAS_HEIGHT);
+    const float scale = std::min(window.x / CANVAS_WIDTH, window.y / CANVAS_HEIGHT);
     const glm::vec2 offset = (window - glm::vec2(CANVAS_WIDTH, CANVAS_HEIGHT) * scale) / 2.0f;
     const glm::mat4 translation = glm::translate(glm::mat4(1.0f), glm::vec3(offset, 0.0f));
     return glm::scale(translation, glm::vec3(scale, scale, 1.0f));
+}
+
+glm::mat4 UIGetWindowFill() {
+    const glm::vec2 window = UsableFramebufferSize();
+    const glm::vec2 ratios = window / glm::vec2(CANVAS_WIDTH, CANVAS_HEIGHT);
+    const float enlargement = std::max(ratios.x, ratios.y) / std::min(ratios.x, ratios.y);
+    const glm::vec3 centre(CANVAS_WIDTH / 2.0f, CANVAS_HEIGHT / 2.0f, 0.0f);
+    glm::mat4 fill = glm::translate(glm::mat4(1.0f), centre);
+    fill = glm::scale(fill, glm::vec3(enlargement, enlargement, 1.0f));
+    return glm::translate(fill, -centre);
 }
 
 void UIRescale() {
@@ -166,7 +176,8 @@ void UIImage::Render() {
     const glm::vec2 part_start(drawn_part_.x, drawn_part_.y), part_end(drawn_part_.z, drawn_part_.w);
     const glm::vec4 crop(glm::mix(glm::vec2(crop_), glm::vec2(crop_.z, crop_.w), part_start),
                          glm::mix(glm::vec2(crop_), glm::vec2(crop_.z, crop_.w), part_end));
-    glm::mat4 model = glm::translate(glm::mat4(1.0f), glm::vec3(position_ + size_ * part_start, 0.0f));
+    glm::mat4 model = glm::translate(fills_window_ ? UIGetWindowFill() : glm::mat4(1.0f),
+                                     glm::vec3(position_ + size_ * part_start, 0.0f));
     model = glm::scale(model, glm::vec3(size_ * (part_end - part_start), 1.0f));
     quad_->Render([&](Shader* shader) {
         shader->SetVec4("u_crop", crop);

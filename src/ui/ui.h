@@ -1,6 +1,7 @@
 // ui.h: the interface canvas and its widgets. Every screen is laid out on one
-// 1920 x 1080 canvas (origin bottom-left, y up) scaled to cover the window;
-// the widgets here (image, button, toggle, progress bar, slider, text box) are
+// 1920 x 1080 canvas (origin bottom-left, y up) scaled to fit inside the
+// window; only backdrop pictures spread over the margins that a window of
+// another shape leaves. The widgets here (image, button, toggle, progress bar, slider, text box) are
 // held by value by their screens, which update and draw them once a frame.
 // Main thread only.
 // Invariant: widgets keep only CPU state until they are first drawn: images
@@ -25,9 +26,13 @@ class Mesh;
 // ------------------------------------------------------------------ canvas ---
 
 // Canvas-to-window transform for the current framebuffer size: the canvas is
-// scaled by the larger of the two ratios and centred, so it always covers the
-// window and any overflow is cut equally on both sides.
+// scaled by the smaller of the two ratios and centred, so the whole canvas is
+// always inside the window and a window of another shape gets equal margins
+// on two opposite sides.
 glm::mat4 UIGetVirtualToWindow();
+// Canvas-to-canvas enlargement about the canvas centre that makes the canvas
+// cover those margins too: what a backdrop picture is drawn through.
+glm::mat4 UIGetWindowFill();
 // Loads the window's orthographic projection times the canvas transform into
 // "u_ui_matrix" of both interface shaders (text shader left current).
 void UIRescale();
@@ -81,6 +86,9 @@ public:
     void SetSize(glm::vec2 size, bool keep_aspect = false);
     glm::vec2 GetSize() const { return size_; }
     void SetCrop(glm::vec4 crop) { crop_ = crop; }
+    // A backdrop laid out on the canvas is drawn enlarged about the canvas
+    // centre so that it covers the whole window whatever its shape.
+    void SetFillsWindow(bool fills) { fills_window_ = fills; }
     glm::vec4 GetCrop() const { return crop_; }
     float GetAspectRatio() const { return aspect_ratio_; }
     // Draws only the part of the loaded picture that is not fully
@@ -102,6 +110,7 @@ private:
     glm::vec2 size_{0.0f};
     glm::vec4 crop_{0.0f, 0.0f, 1.0f, 1.0f};
     float aspect_ratio_ = 1.0f;
+    bool fills_window_ = false;
     glm::vec4 drawn_part_{0.0f, 0.0f, 1.0f, 1.0f};  // of the rectangle and texture
 };
 

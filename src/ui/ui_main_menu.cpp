@@ -58,6 +58,7 @@ UIMainMenu::UIMainMenu() {
     for (size_t k = 0; k < background_images_.size(); ++k) {
         background_images_[k].LoadImage(Storage::IMAGES / ("main_menu_" + std::to_string(k + 1) + ".png"),
                                         TextureFilter::LINEAR);
+        background_images_[k].SetFillsWindow(true);
         ZoomPicture(background_images_[k], 1.0f);
     }
     for (int i = 0; i < MOON_SLOT_COUNT; ++i) {

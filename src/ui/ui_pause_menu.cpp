@@ -5,6 +5,7 @@
 
 UIPauseMenu::UIPauseMenu() {
     UISetupImage(background_, "ui_black.png", TextureFilter::NEAREST, {0, 0}, {1920, 1080});
+    background_.SetFillsWindow(true);
     UISetupButton(resume_button_, "ui_button_3.png", {700, 700}, {520, 120}, "Resume", 0.6f);
     resume_button_.SetClickAction([this] { active_ = false; });
     UISetupButton(options_button_, "ui_button_3.png", {700, 500}, {520, 120}, "Options", 0.6f);

@@ -1,6 +1,6 @@
 // Interface drawing: the in-game interface covers geometry right at the eye,
 // a hovered button draws darker, text puts glyph coverage on the screen in
-// its colour, and the canvas is centred on a window of another aspect.
+// its colour, and the canvas is centred inside a window of another aspect.
 #include <gtest/gtest.h>
 
 #include <glad/gl.h>
@@ -104,6 +104,32 @@ TEST_F(UIDrawTest, CanvasCentreIsTheWindowCentre) {
     dot.Render();
     EXPECT_EQ(Brightness(PixelAt(WIDTH / 2, HEIGHT / 2)), 765);
     EXPECT_EQ(Brightness(PixelAt(WIDTH / 2 + 10, HEIGHT / 2)), 0);
+}
+
+// This 4:3 context shows the 16:9 canvas at one sixth, from window row 30 to
+// row 210: a mark on the canvas's lower-left corner is inside the window, and
+// a backdrop laid over the canvas spreads over the margins as well.
+TEST_F(UIDrawTest, CanvasFitsTheWindowAndABackdropCoversIt) {
+    const uint8_t white[4] = {255, 255, 255, 255};
+    ClearFrame();
+    UIImage corner;
+    corner.LoadImage(white, 1, 1, 4, TextureFilter::NEAREST);
+    corner.SetPosition({0, 0});
+    corner.SetSize({12, 12});
+    corner.Render();
+    EXPECT_EQ(Brightness(PixelAt(0, 30)), 765);
+    EXPECT_EQ(Brightness(PixelAt(0, 29)), 0);
+
+    ClearFrame();
+    UIImage backdrop;
+    backdrop.LoadImage(white, 1, 1, 4, TextureFilter::NEAREST);
+    backdrop.SetPosition({0, 0});
+    backdrop.SetSize({1920, 1080});
+    backdrop.SetFillsWindow(true);
+    backdrop.Render();
+    for (const glm::ivec2& p : {glm::ivec2(0, 0), glm::ivec2(WIDTH - 1, 0), glm::ivec2(0, HEIGHT - 1),
+                               glm::ivec2(WIDTH - 1, HEIGHT - 1)})
+        EXPECT_EQ(Brightness(PixelAt(p.x, p.y)), 765) << p.x << ", " << p.y;
 }
 
 }  // namespace

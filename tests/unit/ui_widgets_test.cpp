@@ -1,4 +1,4 @@
-// Interface canvas and widgets without a display: the canvas covers windows of
+// Interface canvas and widgets without a display: the canvas fits windows of
 // any aspect, hit boxes hold their edges at several window sizes, buttons,
 // toggles, progress bars, sliders and text boxes follow the mouse and keys,
 // and the font atlas lays out and measures every printable character.
@@ -24,26 +24,54 @@ struct CanvasCase {
 
 class CanvasScaling : public ::testing::TestWithParam<CanvasCase> {};
 
-TEST_P(CanvasScaling, CoversTheWindowCentred) {
+glm::vec2 OnWindow(const glm::mat4& m, glm::vec2 canvas_point) {
+    return glm::vec2(m * glm::vec4(canvas_point, 0.0f, 1.0f));
+}
+
+// The whole canvas lies inside the window at every shape, centred, spanning
+// it along one axis; a backdrop laid over the canvas covers the whole window.
+TEST_P(CanvasScaling, FitsInsideTheWindowCentred) {
     const CanvasCase& c = GetParam();
     Viewport::SetDimensions(c.width, c.height);
+    const glm::vec2 window(c.width, c.height);
     const glm::mat4 m = UIGetVirtualToWindow();
     EXPECT_NEAR(m[0][0], c.scale, 1e-4);
     EXPECT_NEAR(m[1][1], c.scale, 1e-4);
     EXPECT_NEAR(m[3][0], c.offset.x, 0.01);
     EXPECT_NEAR(m[3][1], c.offset.y, 0.01);
-    // The canvas centre lands on the window centre.
-    const glm::vec4 centre = m * glm::vec4(960.0f, 540.0f, 0.0f, 1.0f);
-    EXPECT_NEAR(centre.x, c.width / 2.0f, 0.01);
-    EXPECT_NEAR(centre.y, c.height / 2.0f, 0.01);
+    const glm::vec2 low = OnWindow(m, {0, 0}), high = OnWindow(m, {1920, 1080});
+    EXPECT_GE(low.x, -0.01f);
+    EXPECT_GE(low.y, -0.01f);
+    EXPECT_LE(high.x, window.x + 0.01f);
+    EXPECT_LE(high.y, window.y + 0.01f);
+    EXPECT_TRUE(std::abs(high.x - low.x - window.x) < 0.01f || std::abs(high.y - low.y - window.y) < 0.01f);
+    const glm::vec2 centre = OnWindow(m, {960, 540});
+    EXPECT_NEAR(centre.x, window.x / 2.0f, 0.01);
+    EXPECT_NEAR(centre.y, window.y / 2.0f, 0.01);
+
+    const glm::mat4 backdrop = m * UIGetWindowFill();
+    const glm::vec2 backdrop_low = OnWindow(backdrop, {0, 0}), backdrop_high = OnWindow(backdrop, {1920, 1080});
+    EXPECT_LE(backdrop_low.x, 0.01f);
+    EXPECT_LE(backdrop_low.y, 0.01f);
+    EXPECT_GE(backdrop_high.x, window.x - 0.01f);
+    EXPECT_GE(backdrop_high.y, window.y - 0.01f);
+    EXPECT_NEAR((backdrop_high.x - backdrop_low.x) / (backdrop_high.y - backdrop_low.y), 1920.0f / 1080.0f, 1e-3)
+        << "a backdrop keeps its shape";
 }
 
+// 4:3, 16:10, 16:9, 21:9 and 32:9, and the small windows of common screens.
 INSTANTIATE_TEST_SUITE_P(Windows, CanvasScaling,
-                         ::testing::Values(CanvasCase{1920, 1080, 1.0f, {0.0f, 0.0f}},
+                         ::testing::Values(CanvasCase{800, 600, 0.416667f, {0.0f, 75.0f}},
+                                           CanvasCase{1024, 768, 0.533333f, {0.0f, 96.0f}},
+                                           CanvasCase{1920, 1200, 1.0f, {0.0f, 60.0f}},
+                                           CanvasCase{1920, 1080, 1.0f, {0.0f, 0.0f}},
                                            CanvasCase{960, 540, 0.5f, {0.0f, 0.0f}},
-                                           CanvasCase{1920, 1200, 1.11111f, {-106.667f, 0.0f}},
-                                           CanvasCase{1280, 1024, 0.948148f, {-270.222f, 0.0f}},
-                                           CanvasCase{2560, 1080, 1.33333f, {0.0f, -180.0f}}));
+                                           CanvasCase{640, 360, 0.333333f, {0.0f, 0.0f}},
+                                           CanvasCase{683, 384, 0.355556f, {0.166667f, 0.0f}},
+                                           CanvasCase{2560, 1080, 1.0f, {320.0f, 0.0f}},
+                                           CanvasCase{3440, 1440, 1.333333f, {440.0f, 0.0f}},
+                                           CanvasCase{3840, 1080, 1.0f, {960.0f, 0.0f}},
+                                           CanvasCase{5120, 1440, 1.333333f, {1280.0f, 0.0f}}));
 
 // A button's rectangle holds all four edges at every window size; a hundredth
 // of a pixel beyond does not. Where the canvas scale is not a power of two
@@ -78,7 +106,8 @@ TEST_P(ButtonHitBox, EdgesAreInsideAndBeyondIsOutside) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, ButtonHitBox,
                          ::testing::Values(HitBoxCase{{960, 540}, 0.0}, HitBoxCase{{1920, 1080}, 0.0},
-                                           HitBoxCase{{1280, 1024}, 0.001}));
+                                           HitBoxCase{{1280, 1024}, 0.001}, HitBoxCase{{800, 600}, 0.001},
+                                           HitBoxCase{{2560, 1080}, 0.0}, HitBoxCase{{3840, 1080}, 0.0}));
 
 TEST_F(UIFixture, ButtonClicksOnlyOnAPressThatStartsOverIt) {
     UIButton button;

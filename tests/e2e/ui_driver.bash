@@ -5,8 +5,8 @@
 # given back). An input is sent only once the screen shows the state that
 # takes it, and the next only once its effect shows: frames come slowly on a
 # busy machine, and events that reach one frame together act as one.
-# Sourced after game_window.bash; the game window is 960x540 (canvas scale
-# one half, no overflow).
+# Sourced after game_window.bash; the game window is half the X screen
+# (960x540 on the usual 1920x1080 screen: canvas scale one half, no margins).
 
 # Loading a moon, saving it and the first frames can take minutes on a busy
 # machine; a screen answering a click takes far less.
@@ -37,6 +37,7 @@ start_at_main_menu() {
 # main menu to be drawn; sets `window` and `logo`.
 await_main_menu() {
     window="$(find_game_window)"
+    read -r window_width window_height <<<"$(window_size "$window" | tr x ' ')"
     xdotool windowfocus --sync "$window" 2>/dev/null || true
     wait_until $LOAD_TIMEOUT logo_drawn || fail "the main menu was never drawn"
     move_to 100 100
@@ -51,9 +52,16 @@ logo_drawn() {
     [ -n "$first" ] && [ "$first" != "0,0,0" ] && [ "$(pixel 130 940)" = "$first" ]
 }
 
-# canvas_to_window <x> <y>: window pixel of a canvas point.
+window_width=960
+window_height=540
+
+# canvas_to_window <x> <y>: window pixel of a canvas point. The canvas is
+# scaled by num / den to fit the window and centred in it.
 canvas_to_window() {
-    echo "$(( $1 / 2 )) $(( 540 - $2 / 2 ))"
+    local w=$window_width h=$window_height num den
+    if (( w * 1080 <= h * 1920 )); then num=$w den=1920; else num=$h den=1080; fi
+    echo "$(( (w * den - 1920 * num) / (2 * den) + $1 * num / den ))" \
+         "$(( h - (h * den - 1080 * num) / (2 * den) - $2 * num / den ))"
 }
 
 # move_to <x> <y>: the cursor onto a canvas point, by way of a point beside

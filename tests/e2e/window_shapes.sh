@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The interface on windows that are not 16:9: on a 4:3 screen (1600x1200, an
+# 800x600 window) and a 21:9 one (5120x2160, a 2560x1080 window) the main
+# menu is whole, its buttons answer where they are drawn (Moon A opens the
+# settings, Launch! starts the moon), and the HUD stands inside the window
+# in game. The menu and the HUD of each are saved under
+# build/test-output/window_shapes_<width>x<height>.
+set -euo pipefail
+source "$(dirname "$0")/game_window.bash"
+source "$(dirname "$0")/ui_driver.bash"
+binary="$1"
+
+screens=()
+stop_screens() {
+    for pid in "${screens[@]}"; do kill "$pid" 2>/dev/null || true; done
+}
+trap stop_screens EXIT
+
+# start_screen <WxH>: a fresh X screen of that size, named by `screen`.
+start_screen() {
+    local fifo display
+    fifo="$(mktemp -u)"
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    screens+=("$!")
+    read -r display <"$fifo"
+    rm -f "$fifo"
+    screen=":$display"
+}
+
+# bright <colour>: whether an "r,g,b" colour is light, as a button face is.
+bright() {
+    local r g b
+    [ -n "$1" ] || fail "a probed point is off the window"
+    IFS=, read -r r g b <<<"$1"
+    (( r + g + b > 450 ))
+}
+
+bright_at() { bright "$(pixel "$1" "$2")"; }
+dark_at() { ! bright_at "$@"; }
+
+# play_in <WxH>: the menu, a new moon and its HUD in a window of that size,
+# on the X screen named by DISPLAY.
+play_in() {
+    start_at_main_menu "$binary" "window_shapes_$1"
+    [ "${window_width}x${window_height}" = "$1" ] || fail "the window is ${window_width}x${window_height}, not $1"
+    # The faces of the first and last Reset buttons (the right end of the
+    # menu) and of Quit (its bottom), and the D of the logo, are on the window.
+    wait_until $SCREEN_TIMEOUT bright_at 1660 755 || fail "the Reset button of Moon A is not drawn"
+    bright "$(pixel 130 940)" || fail "the logo lost its D"
+    bright "$(pixel 1660 365)" || fail "the Reset button of Moon D is not drawn"
+    bright "$(pixel 1400 190)" || fail "the Quit button is not drawn"
+    shot menu
+
+    click 1005 757                   # Moon A - Unexplored
+    # The right end of the wildlife slider's track, over the Moon B button.
+    wait_until $SCREEN_TIMEOUT dark_at 1300 590 || fail "Moon A did not open the moon settings"
+    move_to 960 270                  # Launch!
+    xdotool click 1
+    wait_for_play
+    shot hud
+    # The glass of the hotbar between its first two slots, and beside the
+    # last one.
+    wait_until $SCREEN_TIMEOUT dark_at 574 95 || fail "the hotbar is not drawn"
+    wait_until $SCREEN_TIMEOUT dark_at 1474 100 || fail "the right end of the hotbar is not drawn"
+
+    request_close "$window"
+    expect_clean_exit
+}
+
+# The window is half the screen.
+for shape in "1600x1200 800x600" "5120x2160 2560x1080"; do
+    start_screen "${shape% *}"
+    (DISPLAY="$screen" play_in "${shape#* }")
+done
+echo "PASS"

@@ -12,6 +12,7 @@
 #include <stb_truetype.h>
 
 #include "file_io.h"
+#include "font_check.h"
 #include "shader.h"
 #include "storage.h"
 
@@ -19,6 +20,9 @@ namespace {
 
 constexpr size_t MAX_FONT_FILE = 64u << 20;
 constexpr int FLOATS_PER_VERTEX = 8;
+// Empty pixels between glyphs in the atlas, widest first: the widest that
+// lets every character fit is used.
+constexpr int GLYPH_GAPS[] = {32, 8, 1};
 
 struct SharedFont {
     FontAtlasData data;
@@ -38,7 +42,10 @@ GLuint FontTexture() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FONT_ATLAS_SIZE, FONT_ATLAS_SIZE, 0, GL_RED, GL_UNSIGNED_BYTE,
                  font.data.bitmap.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    // Small text samples averaged glyphs rather than a few texels of the full-size ones.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, font.data.top_mip_level);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -46,26 +53,44 @@ GLuint FontTexture() {
     return font.texture;
 }
 
-uint32_t ReadBigEndian(const std::vector<uint8_t>& bytes, size_t at, int count) {
-    uint32_t value = 0;
-    for (int i = 0; i < count; ++i) value = (value << 8) | bytes[at + static_cast<size_t>(i)];
-    return value;
+// Packs the characters with `gap` empty pixels between glyphs; whether all fit.
+bool PackWithGap(const std::vector<uint8_t>& font, int gap, FontAtlasData& atlas) {
+    std::fill(atlas.bitmap.begin(), atlas.bitmap.end(), uint8_t{0});
+    atlas.packed_chars = {};
+    stbtt_pack_context context;
+    if (stbtt_PackBegin(&context, atlas.bitmap.data(), FONT_ATLAS_SIZE, FONT_ATLAS_SIZE, 0, gap, nullptr) == 0)
+        return false;
+    const bool fit = stbtt_PackFontRange(&context, font.data(), 0, FONT_PIXEL_HEIGHT, FONT_FIRST_CHAR,
+                                         FONT_CHAR_COUNT, atlas.packed_chars.data()) != 0;
+    stbtt_PackEnd(&context);
+    return fit;
 }
 
-// stb_truetype trusts the file's table directory; a font whose directory or
-// tables reach past the end of the file is refused before it is read.
-bool FontTablesInBounds(const std::vector<uint8_t>& font) {
-    constexpr size_t HEADER = 12, RECORD = 16;
-    if (font.size() < HEADER) return false;
-    const size_t tables = ReadBigEndian(font, 4, 2);
-    if (tables == 0 || HEADER + tables * RECORD > font.size()) return false;
-    for (size_t i = 0; i < tables; ++i) {
-        const size_t record = HEADER + i * RECORD;
-        const uint64_t offset = ReadBigEndian(font, record + 8, 4);
-        const uint64_t length = ReadBigEndian(font, record + 12, 4);
-        if (offset + length > font.size()) return false;
+// A texel of mip level k spans 2^k atlas pixels and is blended with its
+// neighbour, so a gap of g pixels keeps the levels below log2(g) clean.
+int TopMipLevelForGap(int gap) {
+    int level = 0;
+    while ((4 << level) <= gap) ++level;
+    return level;
+}
+
+// Grows every glyph's box by `margin` empty atlas pixels on each side (within
+// the gap around it), so that a glyph drawn narrower than a window pixel
+// still covers pixel centres and shows its averaged coverage.
+void WidenGlyphBoxes(FontAtlasData& atlas, int margin) {
+    for (stbtt_packedchar& p : atlas.packed_chars) {
+        if (p.x1 == p.x0 || p.y1 == p.y0) continue;
+        const int left = std::min<int>(margin, p.x0), top = std::min<int>(margin, p.y0);
+        const int right = std::min(margin, FONT_ATLAS_SIZE - p.x1), bottom = std::min(margin, FONT_ATLAS_SIZE - p.y1);
+        p.x0 = static_cast<uint16_t>(p.x0 - left);
+        p.y0 = static_cast<uint16_t>(p.y0 - top);
+        p.x1 = static_cast<uint16_t>(p.x1 + right);
+        p.y1 = static_cast<uint16_t>(p.y1 + bottom);
+        p.xoff -= static_cast<float>(left);
+        p.yoff -= static_cast<float>(top);
+        p.xoff2 += static_cast<float>(right);
+        p.yoff2 += static_cast<float>(bottom);
     }
-    return true;
 }
 
 bool IsPrintable(char c) { return c >= 32 && c <= 126; }
@@ -80,20 +105,22 @@ FontAtlasData PackFontAtlas(const std::filesystem::path& font_file) {
     FontAtlasData atlas;
     atlas.bitmap.assign(static_cast<size_t>(FONT_ATLAS_SIZE) * FONT_ATLAS_SIZE, 0);
     const auto file = ReadFileCapped(font_file, MAX_FONT_FILE);
+    const std::string damage =
+        file ? FontDamage(*file, FONT_FIRST_CHAR, FONT_CHAR_COUNT) : std::string("the file cannot be read");
     stbtt_fontinfo info;
-    if (!file || !FontTablesInBounds(*file) || stbtt_InitFont(&info, file->data(), 0) == 0) {
+    if (!damage.empty() || stbtt_InitFont(&info, file->data(), 0) == 0) {
+        std::fprintf(stderr, "Font %s: %s\n", font_file.string().c_str(), damage.c_str());
         std::fputs("stbtt_InitFont() Failed!\n", stderr);
         return atlas;
     }
     atlas.font_loaded = true;
-    stbtt_pack_context context;
-    if (stbtt_PackBegin(&context, atlas.bitmap.data(), FONT_ATLAS_SIZE, FONT_ATLAS_SIZE, 0, 1, nullptr) == 0) {
-        std::fputs("Cannot start packing the font atlas\n", stderr);
-        return atlas;
+    for (const int gap : GLYPH_GAPS) {
+        atlas.all_glyphs_fit = PackWithGap(*file, gap, atlas);
+        atlas.top_mip_level = TopMipLevelForGap(gap);
+        if (!atlas.all_glyphs_fit) continue;
+        WidenGlyphBoxes(atlas, gap / 4);
+        break;
     }
-    atlas.all_glyphs_fit = stbtt_PackFontRange(&context, file->data(), 0, FONT_PIXEL_HEIGHT, FONT_FIRST_CHAR,
-                                               FONT_CHAR_COUNT, atlas.packed_chars.data()) != 0;
-    stbtt_PackEnd(&context);
     if (!atlas.all_glyphs_fit) std::fputs("Some characters did not fit the font atlas\n", stderr);
     for (int i = 0; i < FONT_CHAR_COUNT; ++i) {
         float pen_x = 0.0f, pen_y = 0.0f;  // scratch: only the texture coordinates are kept

@@ -1,6 +1,7 @@
 // ui_text.h: UIText, the one text widget of every screen, and the font atlas
 // all texts share: the 95 printable ASCII characters of "ack.ttf" packed at
-// 128 pixels into one 1024 x 1024 coverage texture. Main thread only.
+// 128 pixels into one 1024 x 1024 coverage texture, with mip levels so that
+// small text stays legible. Main thread only.
 // Invariant: a text's vertices (six per printable character) are laid out on
 // the CPU whenever its text, position, size or colour is set; OpenGL objects
 // (the atlas texture, each text's vertex array and buffer) are made and filled
@@ -29,10 +30,12 @@ struct FontAtlasData {
     std::vector<uint8_t> bitmap;  // FONT_ATLAS_SIZE squared bytes
     bool font_loaded = false;     // the file was read and accepted
     bool all_glyphs_fit = false;  // every character found room in the atlas
+    int top_mip_level = 0;        // the coarsest level still clear of neighbouring glyphs
 };
 
-// Packs the font file into a fresh atlas. Reports an unreadable font and
-// characters that do not fit on standard error; never fails otherwise.
+// Packs the font file into a fresh atlas. Reports an unreadable or damaged
+// font (and leaves the atlas blank) and characters that do not fit on
+// standard error; never fails otherwise.
 FontAtlasData PackFontAtlas(const std::filesystem::path& font_file);
 
 class UIText {

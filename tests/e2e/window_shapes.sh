@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The interface on windows that are not 16:9: on a 4:3 screen (1600x1200, an
-# 800x600 window) and a 21:9 one (5120x2160, a 2560x1080 window) the main
-# menu is whole, its buttons answer where they are drawn (Moon A opens the
-# settings, Launch! starts the moon), and the HUD stands inside the window
-# in game. The menu and the HUD of each are saved under
-# build/test-output/window_shapes_<width>x<height>.
+# The interface on windows of several shapes and sizes: on a 4:3 screen
+# (1600x1200, an 800x600 window), a 21:9 one (5120x2160, a 2560x1080 window)
+# and the small window of a 1280x720 screen the main menu is whole, its
+# buttons answer where they are drawn (Moon A opens the settings, Launch!
+# starts the moon), and the HUD and the inventory screen stand inside the
+# window in game. The menu, the HUD and the inventory screen of each are
+# saved under build/test-output/window_shapes_<width>x<height>.
 set -euo pipefail
 source "$(dirname "$0")/game_window.bash"
 source "$(dirname "$0")/ui_driver.bash"
@@ -64,12 +65,21 @@ play_in() {
     wait_until $SCREEN_TIMEOUT dark_at 574 95 || fail "the hotbar is not drawn"
     wait_until $SCREEN_TIMEOUT dark_at 1474 100 || fail "the right end of the hotbar is not drawn"
 
+    # The inventory screen: its dark panels come up over the world.
+    local world
+    world="$(pixel 800 700)"
+    press_key e
+    wait_for_pixel_change 800 700 "$world" 10 || fail "E did not open the inventory screen"
+    wait_until dark 800 700 10 || fail "the inventory screen is not drawn"
+    shot inventory
+
     request_close "$window"
     expect_clean_exit
 }
 
-# The window is half the screen.
-for shape in "1600x1200 800x600" "5120x2160 2560x1080"; do
+# The window is half the screen: 4:3, 21:9, and the small 16:9 window of a
+# 1280x720 screen.
+for shape in "1600x1200 800x600" "5120x2160 2560x1080" "1280x720 640x360"; do
     start_screen "${shape% *}"
     (DISPLAY="$screen" play_in "${shape#* }")
 done

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "shader_suite.h"
@@ -130,6 +131,56 @@ TEST_F(UIDrawTest, CanvasFitsTheWindowAndABackdropCoversIt) {
     for (const glm::ivec2& p : {glm::ivec2(0, 0), glm::ivec2(WIDTH - 1, 0), glm::ivec2(0, HEIGHT - 1),
                                glm::ivec2(WIDTH - 1, HEIGHT - 1)})
         EXPECT_EQ(Brightness(PixelAt(p.x, p.y)), 765) << p.x << ", " << p.y;
+}
+
+// Small text is what its glyphs look like averaged over each window pixel:
+// the scanner's prompt at the size it takes in a 640x360 window (each window
+// pixel spans 15 atlas pixels) is drawn close to the area average of the
+// atlas, not as a few texels picked from the full-size glyphs.
+TEST_F(UIDrawTest, SmallTextIsTheAreaAverageOfItsGlyphs) {
+    ClearFrame();
+    UIText text;
+    UISetupText(text, "INSERT ITEM TO", 0.4f, {100, 500}, {1, 1, 1, 1});
+    text.Render();
+    std::vector<uint8_t> frame(WIDTH * HEIGHT * 4);
+    glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
+
+    // Every atlas texel of every glyph spread over the window pixels it covers.
+    const glm::mat4 to_window = UIGetVirtualToWindow();
+    const std::vector<uint8_t>& atlas = UIText::Font().bitmap;
+    const std::vector<float>& v = text.GetVertices();
+    std::vector<double> expected(WIDTH * HEIGHT, 0.0);
+    for (size_t quad = 0; quad + 48 <= v.size(); quad += 48) {
+        // Corner 1 is the top left, corner 5 the bottom right (x, y, s, t).
+        const glm::vec2 top_left(to_window * glm::vec4(v[quad + 8], v[quad + 9], 0, 1));
+        const glm::vec2 bottom_right(to_window * glm::vec4(v[quad + 40], v[quad + 41], 0, 1));
+        const int s0 = static_cast<int>(std::lround(v[quad + 10] * FONT_ATLAS_SIZE));
+        const int t0 = static_cast<int>(std::lround(v[quad + 11] * FONT_ATLAS_SIZE));
+        const int s1 = static_cast<int>(std::lround(v[quad + 42] * FONT_ATLAS_SIZE));
+        const int t1 = static_cast<int>(std::lround(v[quad + 43] * FONT_ATLAS_SIZE));
+        const glm::vec2 texel((bottom_right.x - top_left.x) / (s1 - s0), (top_left.y - bottom_right.y) / (t1 - t0));
+        for (int t = t0; t < t1; ++t)
+            for (int s = s0; s < s1; ++s) {
+                const double coverage = atlas[static_cast<size_t>(t) * FONT_ATLAS_SIZE + s] / 255.0;
+                if (coverage == 0.0) continue;
+                const glm::vec2 low(top_left.x + (s - s0) * texel.x, top_left.y - (t - t0 + 1) * texel.y);
+                const glm::vec2 high = low + texel;
+                for (int y = static_cast<int>(low.y); y <= static_cast<int>(high.y); ++y)
+                    for (int x = static_cast<int>(low.x); x <= static_cast<int>(high.x); ++x) {
+                        const double w = std::max(0.0f, std::min(high.x, x + 1.0f) - std::max(low.x, float(x)));
+                        const double h = std::max(0.0f, std::min(high.y, y + 1.0f) - std::max(low.y, float(y)));
+                        expected[static_cast<size_t>(y) * WIDTH + x] += coverage * w * h;
+                    }
+            }
+    }
+    double error = 0.0, ink = 0.0;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const double drawn = frame[i * 4] / 255.0;
+        error += std::abs(drawn - std::min(expected[i], 1.0));
+        ink += std::min(expected[i], 1.0);
+    }
+    ASSERT_GT(ink, 20.0) << "the text has no pixels to compare";
+    EXPECT_LT(error / ink, 0.4) << "drawn coverage strays from the glyphs' average";
 }
 
 }  // namespace

@@ -8,3 +8,5 @@ set(UI_IMAGES
 list(TRANSFORM UI_IMAGES REPLACE "(.+)" "ui/\\1.png")
 add_image_generator(gen_ui OUTPUTS dustreach.png ${UI_IMAGES} LIBRARIES Threads::Threads
   COMMENT "Drawing the interface art and the title logo")
+# The slot and bar layout is the interface's own table.
+target_include_directories(gen_ui PRIVATE ${CMAKE_SOURCE_DIR}/src/ui)

@@ -104,6 +104,16 @@ void UISetupText(UIText& text, const std::string& str, float font_size, glm::vec
     text.SetPosition(pen);
 }
 
+void UISetupCentredText(UIText& text, const std::string& str, float font_size, float centre_x, float y,
+                        glm::vec4 color) {
+    UISetupText(text, str, font_size, {centre_x - UITextWidth(str, font_size) / 2.0f, y}, color);
+}
+
+void UISetupRightAlignedText(UIText& text, const std::string& str, float font_size, float right_edge, float y,
+                             glm::vec4 color) {
+    UISetupText(text, str, font_size, {right_edge - UITextWidth(str, font_size), y}, color);
+}
+
 void UISetupSlider(UISlider& slider, glm::vec2 position, glm::vec2 size, glm::vec2 bounds, bool discrete,
                    float value) {
     slider.SetPosition(position);

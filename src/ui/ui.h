@@ -61,6 +61,12 @@ void UISetupImage(UIImage& image, const std::string& ui_file, TextureFilter filt
 void UISetupButton(UIButton& button, const std::string& ui_file, glm::vec2 position, glm::vec2 size,
                    const std::string& label, float font_size, glm::vec4 color = UI_BLACK);
 void UISetupText(UIText& text, const std::string& str, float font_size, glm::vec2 pen, glm::vec4 color = UI_BLACK);
+// A one-line label on the baseline `y`, centred on x = `centre_x`, or ending
+// at x = `right_edge`.
+void UISetupCentredText(UIText& text, const std::string& str, float font_size, float centre_x, float y,
+                        glm::vec4 color = UI_BLACK);
+void UISetupRightAlignedText(UIText& text, const std::string& str, float font_size, float right_edge, float y,
+                             glm::vec4 color = UI_BLACK);
 void UISetupSlider(UISlider& slider, glm::vec2 position, glm::vec2 size, glm::vec2 bounds, bool discrete,
                    float value);
 

@@ -8,6 +8,7 @@
 
 #include "dropped_item.h"
 #include "input.h"
+#include "interface_layout.h"
 #include "item.h"
 #include "moon.h"
 #include "options.h"
@@ -19,10 +20,9 @@
 namespace {
 
 constexpr const char* SCANNER_PROMPT = "INSERT ITEM TO\nRECEIVE\nSCANNING\nINFORMATION.";
+namespace layout = interface_layout;
+
 constexpr float AMOUNT_SIZE = 0.3f;
-constexpr float BAR_WIDTH = 186.0f;
-constexpr float BAR_HEIGHT = 18.0f;
-constexpr float JETPACK_BAR_HEIGHT = 100.0f;
 constexpr float THROW_SPEED = 4.0f;  // blocks per second
 constexpr ItemStack EMPTY_STACK{ItemID::none, 0};
 
@@ -31,6 +31,15 @@ void ShowStack(UISlot& slot, const ItemStack& stack) {
     const ItemIcon icon = GetItemIcon(stack.IsEmpty() ? ItemID::none : stack.item);
     slot.icon.LoadImage(icon.bytes, icon.width, icon.height, icon.num_channels, TextureFilter::NEAREST);
     slot.amount.SetText(!stack.IsEmpty() && stack.amount > 1 ? std::to_string(stack.amount) : "");
+}
+
+glm::vec2 Corner(const layout::Rect& rect) { return {rect.x, rect.y}; }
+glm::vec2 Size(const layout::Rect& rect) { return {rect.w, rect.h}; }
+
+// The hotbar highlight around slot `column`: it reaches past the slot's left
+// and top edges.
+glm::vec2 HotbarSelectPosition(int column) {
+    return Corner(layout::GridSlot(0, column)) - glm::vec2(layout::SELECT_OFFSET, 0.0f);
 }
 
 void PlaceSlot(UISlot& slot, glm::vec2 icon_position, glm::vec2 icon_size, glm::vec2 label_position) {
@@ -88,15 +97,20 @@ UIInventory::UIInventory() {
     hotbar_base_.TrimTransparentBorder();
     inventory_base_.TrimTransparentBorder();
     UISetupText(suit_status_text_, "Suit status:", 0.28f, {491, 20}, UI_WHITE);
-    UISetupImage(suit_status_bar_, "health_bar.png", TextureFilter::LINEAR, {735, 18}, {BAR_WIDTH, BAR_HEIGHT});
+    UISetupImage(suit_status_bar_, "health_bar.png", TextureFilter::LINEAR, Corner(layout::SUIT_BAR),
+                 Size(layout::SUIT_BAR));
     UISetupText(health_text_, "Health:", 0.28f, {1004, 20}, UI_WHITE);
-    UISetupImage(health_bar_, "health_bar.png", TextureFilter::LINEAR, {1156, 18}, {BAR_WIDTH, BAR_HEIGHT});
-    UISetupImage(hotbar_select_, "inventory_select.png", TextureFilter::LINEAR, {477, 54}, {88, 88});
+    UISetupImage(health_bar_, "health_bar.png", TextureFilter::LINEAR, Corner(layout::HEALTH_BAR),
+                 Size(layout::HEALTH_BAR));
+    UISetupImage(hotbar_select_, "inventory_select.png", TextureFilter::LINEAR, HotbarSelectPosition(0),
+                 glm::vec2(layout::SELECT_SIZE));
     jetpack_icon_.LoadImage(Storage::IMAGES / "items" / "jetpack_t1.png", TextureFilter::NEAREST);
-    jetpack_icon_.SetPosition({1488, 18});
-    jetpack_icon_.SetSize({32, 32});
-    UISetupImage(jetpack_bar_bg_, "jetpack_bar_bg.png", TextureFilter::NEAREST, {1490, 56}, {24, 100});
-    UISetupImage(jetpack_bar_, "jetpack_bar.png", TextureFilter::NEAREST, {1490, 56}, {24, JETPACK_BAR_HEIGHT});
+    jetpack_icon_.SetPosition(Corner(layout::JETPACK_ICON));
+    jetpack_icon_.SetSize(Size(layout::JETPACK_ICON));
+    UISetupImage(jetpack_bar_bg_, "jetpack_bar_bg.png", TextureFilter::NEAREST, Corner(layout::JETPACK_BAR),
+                 Size(layout::JETPACK_BAR));
+    UISetupImage(jetpack_bar_, "jetpack_bar.png", TextureFilter::NEAREST, Corner(layout::JETPACK_BAR),
+                 Size(layout::JETPACK_BAR));
 
     for (int r = 0; r < INVENTORY_ROWS; ++r)
         for (int c = 0; c < INVENTORY_COLUMNS; ++c)
@@ -157,13 +171,13 @@ void UIInventory::RebuildUI(Player& player, bool force) {
 void UIInventory::UpdateBars(Player& player) {
     const float suit = BarFill(static_cast<float>(player.GetSuitStatus()), 100.0f);
     suit_status_bar_.SetCrop({0.0f, 0.0f, suit, 1.0f});
-    suit_status_bar_.SetSize({BAR_WIDTH * suit, BAR_HEIGHT});
+    suit_status_bar_.SetSize({layout::SUIT_BAR.w * suit, layout::SUIT_BAR.h});
     const float health = BarFill(static_cast<float>(player.GetHealth()), 100.0f);
     health_bar_.SetCrop({0.0f, 0.0f, health, 1.0f});
-    health_bar_.SetSize({BAR_WIDTH * health, BAR_HEIGHT});
+    health_bar_.SetSize({layout::HEALTH_BAR.w * health, layout::HEALTH_BAR.h});
     const int capacity = JetpackCapacity(player.GetInventory().spacesuit[0].item);
     const float energy = BarFill(static_cast<float>(player.GetJetpackEnergy()), static_cast<float>(capacity));
-    jetpack_bar_.SetSize({24.0f, JETPACK_BAR_HEIGHT * energy});
+    jetpack_bar_.SetSize({layout::JETPACK_BAR.w, layout::JETPACK_BAR.h * energy});
 }
 
 void UIInventory::SelectHotbarSlot(Inventory& inventory) {
@@ -177,7 +191,7 @@ void UIInventory::SelectHotbarSlot(Inventory& inventory) {
             break;
         }
     }
-    hotbar_select_.SetPosition({477.0f + 100.0f * static_cast<float>(slot), 54.0f});
+    hotbar_select_.SetPosition(HotbarSelectPosition(slot));
 }
 
 void UIInventory::HandleClick(Player& player) {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "interface_layout.h"
+
 namespace {
 
 constexpr ItemStack EMPTY_STACK{ItemID::none, 0};
@@ -98,29 +100,29 @@ bool ClickWithStackInHand(Inventory& inventory, ItemStack& slot, InventoryButton
     return false;
 }
 
+// A slot's drawn rectangle, from the layout its art is drawn by.
+interface_layout::Rect SlotRect(const InventorySlot& slot) {
+    namespace layout = interface_layout;
+    switch (slot.kind) {
+        case InventorySlotKind::SCANNER: return layout::SCANNER_SLOT;
+        case InventorySlotKind::SPACESUIT: return layout::SPACESUIT_SLOTS[std::clamp(slot.column, 0, SPACESUIT_SLOTS - 1)];
+        case InventorySlotKind::OUTPUT: return layout::OUTPUT_SLOT;
+        case InventorySlotKind::ASSEMBLER: return layout::AssemblerSlot(slot.row, slot.column);
+        case InventorySlotKind::GRID: break;
+    }
+    return layout::GridSlot(slot.row, slot.column);
+}
+
 }  // namespace
 
 glm::vec2 InventorySlotPosition(const InventorySlot& slot) {
-    const float r = static_cast<float>(slot.row), c = static_cast<float>(slot.column);
-    switch (slot.kind) {
-        case InventorySlotKind::SCANNER: return {362, 862};
-        case InventorySlotKind::SPACESUIT: {
-            constexpr float SUIT_Y[SPACESUIT_SLOTS] = {658, 793, 906};
-            return {921, SUIT_Y[std::clamp(slot.column, 0, SPACESUIT_SLOTS - 1)]};
-        }
-        case InventorySlotKind::OUTPUT: return {1468, 682};
-        case InventorySlotKind::GRID: return {483 + 100 * c, 54 + 100 * r};
-        case InventorySlotKind::ASSEMBLER: return {1122 + 89 * c, 682 + 89 * r};
-    }
-    return {0, 0};
+    const interface_layout::Rect rect = SlotRect(slot);
+    return {rect.x, rect.y};
 }
 
 glm::vec2 InventorySlotSize(const InventorySlot& slot) {
-    switch (slot.kind) {
-        case InventorySlotKind::SPACESUIT: return {73, 73};
-        case InventorySlotKind::GRID: return {82, 82};
-        default: return {76, 76};
-    }
+    const interface_layout::Rect rect = SlotRect(slot);
+    return {rect.w, rect.h};
 }
 
 std::optional<InventorySlot> InventorySlotAt(glm::dvec2 point) {

@@ -11,20 +11,16 @@ const char* StageText(int stage) { return stage == 0 ? "Loading chunks..." : "Bu
 
 UILoadMoonMenu::UILoadMoonMenu() {
     UISetupImage(background_, "ui_menu_bg.png", TextureFilter::NEAREST, {570, 330}, {780, 420});
-    UISetupText(title_, "Inserting astronaut...", 0.4f, {960 - UITextWidth("Inserting astronaut...", 0.4f) / 2, 650});
+    UISetupCentredText(title_, "Inserting astronaut...", 0.4f, 960, 650);
     progress_bar_.SetPosition({760, 550});
     progress_bar_.SetSize({400, 20});
     progress_bar_.SetLevel(0.0f);
-    status_.SetFontSize(0.4f);
-    status_.SetColor(UI_BLACK);
     ShowStage(0);
 }
 
 void UILoadMoonMenu::ShowStage(int stage) {
     stage_ = stage;
-    const std::string text = StageText(stage);
-    status_.SetText(text);
-    status_.SetPosition({960 - UITextWidth(text, 0.4f) / 2, 450});
+    UISetupCentredText(status_, StageText(stage), 0.4f, 960, 450);
 }
 
 void UILoadMoonMenu::SetProgressLevel(float progress) {

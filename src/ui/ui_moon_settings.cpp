@@ -34,23 +34,18 @@ uint64_t SeedFromText(const std::string& seed_text) {
 
 UIMoonSettingsMenu::UIMoonSettingsMenu() {
     UISetupImage(background_, "ui_menu_bg.png", TextureFilter::NEAREST, {360, 190}, {1200, 700});
-    UISetupText(title_, "Moon Settings", 0.8f, {960 - UITextWidth("Moon Settings", 0.8f) / 2, 790});
+    UISetupCentredText(title_, "Moon Settings", 0.8f, 960, 790);
 
-    const auto right_aligned = [](UIText& label, const std::string& text, float y) {
-        UISetupText(label, text, LABEL_SIZE, {LABEL_RIGHT_EDGE - UITextWidth(text, LABEL_SIZE), y});
-    };
-    right_aligned(tree_cover_, "Tree Cover:", 700);
+    UISetupRightAlignedText(tree_cover_, "Tree Cover:", LABEL_SIZE, LABEL_RIGHT_EDGE, 700);
     UISetupSlider(tree_cover_slider_, {960, 700}, {460, 20}, {0, 1}, false, 0.5f);
-    right_aligned(roughness_, "Terrain Roughness:", 640);
+    UISetupRightAlignedText(roughness_, "Terrain Roughness:", LABEL_SIZE, LABEL_RIGHT_EDGE, 640);
     UISetupSlider(roughness_slider_, {960, 640}, {460, 20}, {0, 1}, false, 0.5f);
-    right_aligned(wildlife_, "Wildlife Level:", 580);
+    UISetupRightAlignedText(wildlife_, "Wildlife Level:", LABEL_SIZE, LABEL_RIGHT_EDGE, 580);
     UISetupSlider(wildlife_slider_, {960, 580}, {460, 20}, {0, 1}, false, 0.5f);
-    right_aligned(seed_, "Seed:", 520);
+    UISetupRightAlignedText(seed_, "Seed:", LABEL_SIZE, LABEL_RIGHT_EDGE, 520);
     seed_textbox_.SetPosition({960, 505});
     seed_textbox_.SetSize({460, 50});
 
-    mode_description_.SetFontSize(0.3f);
-    mode_description_.SetColor(UI_BLACK);
     creative_button_.SetToggledImage(UIImagePath("creative_toggled.png"));
     creative_button_.SetUntoggledImage(UIImagePath("creative_untoggled.png"));
     creative_button_.SetPosition({760, 340});
@@ -82,8 +77,7 @@ void UIMoonSettingsMenu::Launch() {
 void UIMoonSettingsMenu::ShowModeDescription() {
     const std::string text = explore_button_.IsToggled() ? EXPLORE_TEXT : CREATIVE_TEXT;
     if (mode_description_.GetText() == text) return;
-    mode_description_.SetText(text);
-    mode_description_.SetPosition({960 - UITextWidth(text, 0.3f) / 2, 420});
+    UISetupCentredText(mode_description_, text, 0.3f, 960, 420);
 }
 
 // A radio pair: pressing the button that is on keeps it on; pressing the

@@ -9,10 +9,6 @@ namespace {
 
 constexpr float LABEL_SIZE = 0.4f;
 
-void RightAlignedLabel(UIText& label, const std::string& text, float right_edge, float y) {
-    UISetupText(label, text, LABEL_SIZE, {right_edge - UITextWidth(text, LABEL_SIZE), y});
-}
-
 void PlaceToggle(UIToggleButton& toggle, float y) {
     toggle.SetPosition({1430, y});
     toggle.SetSize({40, 40});
@@ -22,12 +18,12 @@ void PlaceToggle(UIToggleButton& toggle, float y) {
 
 UIOptionsMenu::UIOptionsMenu() {
     UISetupImage(background_, "ui_menu_bg.png", TextureFilter::NEAREST, {360, 190}, {1200, 700});
-    UISetupText(title_, "Options", 0.8f, {960 - UITextWidth("Options", 0.8f) / 2, 790});
+    UISetupCentredText(title_, "Options", 0.8f, 960, 790);
 
-    RightAlignedLabel(sfx_volume_, "SFX Vol:", 720, 680);
-    RightAlignedLabel(music_volume_, "Music Vol:", 720, 600);
-    RightAlignedLabel(sensitivity_, "Ctrl Sense:", 720, 520);
-    RightAlignedLabel(render_distance_, "View Dist:", 720, 440);
+    UISetupRightAlignedText(sfx_volume_, "SFX Vol:", LABEL_SIZE, 720, 680);
+    UISetupRightAlignedText(music_volume_, "Music Vol:", LABEL_SIZE, 720, 600);
+    UISetupRightAlignedText(sensitivity_, "Ctrl Sense:", LABEL_SIZE, 720, 520);
+    UISetupRightAlignedText(render_distance_, "View Dist:", LABEL_SIZE, 720, 440);
     const Options options = OptionsManager::GetOptions();
     UISetupSlider(sfx_volume_slider_, {745, 680}, {240, 20}, {0, 1}, false, options.sfx_volume);
     UISetupSlider(music_volume_slider_, {745, 600}, {240, 20}, {0, 1}, false, options.music_volume);
@@ -35,11 +31,11 @@ UIOptionsMenu::UIOptionsMenu() {
     UISetupSlider(render_distance_slider_, {745, 440}, {240, 20}, {1, MAX_RENDER_DISTANCE}, true,
                   static_cast<float>(options.render_distance));
 
-    RightAlignedLabel(show_gui_, "Show GUI:", 1410, 680);
-    RightAlignedLabel(show_fog_, "Show Fog:", 1410, 600);
-    RightAlignedLabel(show_debug_, "Debug Info:", 1410, 520);
-    RightAlignedLabel(vsync_, "VSync:", 1410, 440);
-    RightAlignedLabel(fullscreen_, "Fullscreen:", 1410, 360);
+    UISetupRightAlignedText(show_gui_, "Show GUI:", LABEL_SIZE, 1410, 680);
+    UISetupRightAlignedText(show_fog_, "Show Fog:", LABEL_SIZE, 1410, 600);
+    UISetupRightAlignedText(show_debug_, "Debug Info:", LABEL_SIZE, 1410, 520);
+    UISetupRightAlignedText(vsync_, "VSync:", LABEL_SIZE, 1410, 440);
+    UISetupRightAlignedText(fullscreen_, "Fullscreen:", LABEL_SIZE, 1410, 360);
     PlaceToggle(show_gui_toggle_, 670);
     PlaceToggle(show_fog_toggle_, 590);
     PlaceToggle(show_debug_toggle_, 510);

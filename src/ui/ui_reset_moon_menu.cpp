@@ -28,7 +28,7 @@ bool DeleteMoonSlot(int slot) {
 
 UIResetMoonMenu::UIResetMoonMenu() {
     UISetupImage(background_, "ui_menu_bg.png", TextureFilter::NEAREST, {600, 330}, {720, 420});
-    UISetupText(title_, "Reset saved world?", 0.4f, {960 - UITextWidth("Reset saved world?", 0.4f) / 2, 650});
+    UISetupCentredText(title_, "Reset saved world?", 0.4f, 960, 650);
     UISetupButton(cancel_button_, "ui_button_3.png", {700, 430}, {240, 80}, "Cancel", 0.4f);
     cancel_button_.SetClickAction([this] { active_ = false; });
     UISetupButton(reset_button_, "ui_button_3.png", {980, 430}, {240, 80}, "Reset", 0.4f, {0.9f, 0.0f, 0.0f, 1.0f});

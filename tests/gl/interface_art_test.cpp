@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "../../tools/interface_layout.h"
+#include "interface_layout.h"
 #include "storage.h"
 #include "test_support.h"
 

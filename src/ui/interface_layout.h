@@ -1,8 +1,10 @@
-// interface_layout.h: where the HUD and the inventory screen put their slots on
-// the 1920 x 1080 interface canvas (lower-left corners, y up), so that
-// "hotbar_base.png" and "inventory_base.png" draw their slot frames exactly
-// under the icons the interface draws. Shared by the interface art generator
-// and the test that checks its files; constant data, any thread.
+// interface_layout.h: where the HUD and the inventory screen put their slots
+// and bars on the 1920 x 1080 interface canvas (lower-left corners, y up).
+// The one table the inventory screen draws its icons and tests its clicks
+// by, and the interface art generator draws the slot frames of
+// "hotbar_base.png" and "inventory_base.png" by, so frames, icons and click
+// boxes always agree. Plain constant data with no other includes, so the
+// host art tools can use it too; any thread.
 #pragma once
 
 #include <vector>

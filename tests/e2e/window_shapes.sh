@@ -59,18 +59,16 @@ play_in() {
     move_to 960 270                  # Launch!
     xdotool click 1
     wait_for_play
-    shot hud
     # The glass of the hotbar between its first two slots, and beside the
     # last one.
     wait_until $SCREEN_TIMEOUT dark_at 574 95 || fail "the hotbar is not drawn"
     wait_until $SCREEN_TIMEOUT dark_at 1474 100 || fail "the right end of the hotbar is not drawn"
+    shot hud
 
     # The inventory screen: its dark panels come up over the world.
-    local world
-    world="$(pixel 800 700)"
     press_key e
-    wait_for_pixel_change 800 700 "$world" 10 || fail "E did not open the inventory screen"
-    wait_until dark 800 700 10 || fail "the inventory screen is not drawn"
+    wait_for_menu
+    wait_until $SCREEN_TIMEOUT dark_at 800 700 || fail "the inventory screen is not drawn"
     shot inventory
 
     request_close "$window"

@@ -33,6 +33,20 @@ constexpr size_t MAX_CHUNKS_RETIRED_PER_FRAME = 4;
 constexpr float PLAYER_GRAVITY = 5.0f;
 constexpr float MOB_GRAVITY = 10.0f;
 
+// Entity ids: a moon hands them out one by one from its counter, so no moon
+// ever comes near this one; a stored id at or above it is damage.
+constexpr uint64_t FIRST_IMPOSSIBLE_ENTITY_ID = uint64_t{1} << 62;
+// New ids are reserved this many at a time: the moon's file records the end
+// of the reservation before its first id is handed out, so the counter on
+// disk never lags an id stored in an entity file.
+constexpr uint64_t ENTITY_ID_RESERVATION = 1024;
+// Levels a creature is made with (turrets 0, 2 or 4; astronauts and blue mobs
+// 0 to 4); a stored level is brought into this range.
+constexpr int MAX_CREATURE_LEVEL = 4;
+// Beyond this a coordinate no longer converts to a voxel index safely; no
+// body is simulated or stored farther out.
+constexpr float MAX_USABLE_COORDINATE = 1.0e9f;
+
 static_assert(BLOCKS_IN_CHUNK == 131072);
 
 // Interface: the most characters a text box takes, whatever the font measures.

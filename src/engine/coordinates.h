@@ -16,6 +16,15 @@ glm::ivec3 VoxelToChunk(glm::ivec3 voxel_pos);
 glm::ivec3 GlobalToLocalVoxel(glm::ivec3 global_voxel_pos);
 glm::ivec3 LocalToGlobalVoxel(glm::ivec3 local_voxel_pos, glm::ivec3 chunk_coord);
 
+// Whether every coordinate is finite and small enough to name a voxel
+// safely (within MAX_USABLE_COORDINATE).
+inline bool IsUsableVector(glm::vec3 v) {
+    for (int i = 0; i < 3; ++i) {
+        if (!(v[i] >= -MAX_USABLE_COORDINATE && v[i] <= MAX_USABLE_COORDINATE)) return false;
+    }
+    return true;
+}
+
 inline int GetChunkIndex(int x, int y, int z) { return x * 4096 + z * 128 + y; }
 
 inline bool BlockIsInChunk(int x, int y, int z) {

@@ -15,6 +15,7 @@
 #include "entity_file_writer.h"
 #include "entity_manager.h"
 #include "file_io.h"
+#include "inventory.h"
 #include "astronaut.h"
 #include "blue_mob.h"
 #include "brown_mob.h"
@@ -79,11 +80,6 @@ constexpr RecordLayout RECORD_LAYOUTS[] = {
     {EntityType::TURRET, 48, 3, TURRET_FIELDS},
 };
 
-// Bodies farther than this from the origin, or below or above the world by
-// more than its height, are not brought back: nothing could stand there.
-constexpr float MAX_HORIZONTAL_REACH = 1073741824.0f;  // 2^30 blocks
-constexpr float LOWEST_STORED_Y = -static_cast<float>(WORLD_HEIGHT_LIMIT);
-constexpr float HIGHEST_STORED_Y = 2.0f * WORLD_HEIGHT_LIMIT;
 constexpr int LAST_ITEM = ITEM_KIND_COUNT - 1;
 
 template <typename T>
@@ -101,16 +97,20 @@ bool FiniteVector(const uint8_t* at) {
 }
 
 bool ValidPosition(const uint8_t* at) {
-    if (!FiniteVector(at)) return false;
-    const glm::vec3 p(ReadAt<float>(at, 0), ReadAt<float>(at, 4), ReadAt<float>(at, 8));
-    return std::fabs(p.x) <= MAX_HORIZONTAL_REACH && std::fabs(p.z) <= MAX_HORIZONTAL_REACH && p.y >= LOWEST_STORED_Y &&
-           p.y <= HIGHEST_STORED_Y;
+    return IsUsableVector({ReadAt<float>(at, 0), ReadAt<float>(at, 4), ReadAt<float>(at, 8)});
+}
+
+template <typename T>
+void WriteAt(uint8_t* bytes, size_t offset, T value) {
+    std::memcpy(bytes + offset, &value, sizeof(T));
 }
 
 bool ValidField(const uint8_t* at, FieldKind kind, uint8_t last_action) {
     switch (kind) {
-        case ID:
-        case BOOL: return true;
+        case ID: return ReadAt<uint64_t>(at, 0) < FIRST_IMPOSSIBLE_ENTITY_ID;
+        case BOOL:
+        case LEVEL:
+        case STACK_AMOUNT: return true;  // mended instead
         case POSITION: return ValidPosition(at);
         case VECTOR: return FiniteVector(at);
         case VOXEL: {
@@ -119,9 +119,7 @@ bool ValidField(const uint8_t* at, FieldKind kind, uint8_t last_action) {
         }
         case FLOAT: return std::isfinite(ReadAt<float>(at, 0));
         case HEALTH:
-        case DAMAGE:
-        case LEVEL:
-        case STACK_AMOUNT: return ReadAt<int32_t>(at, 0) >= 0;
+        case DAMAGE: return ReadAt<int32_t>(at, 0) >= 0;
         case AMOUNT: return ReadAt<int32_t>(at, 0) > 0;
         case ITEM: return at[0] >= 1 && at[0] <= LAST_ITEM;
         case STACK_ITEM: return at[0] <= LAST_ITEM;
@@ -138,6 +136,20 @@ void CopyFields(const RecordLayout& layout, const uint8_t* from, uint8_t* out) {
             out[field.offset] = from[field.offset] != 0 ? 1 : 0;
         } else {
             std::memcpy(out + field.offset, from + field.offset, FieldWidth(field.kind));
+        }
+    }
+}
+
+// Brings the numbers the game would overflow on into the range it makes:
+// creature levels; a stolen stack of 0 or less becomes empty.
+void MendFields(const RecordLayout& layout, uint8_t* bytes) {
+    for (const RecordField& field : layout.fields) {
+        uint8_t* at = bytes + field.offset;
+        const int32_t value = ReadAt<int32_t>(at, 0);
+        switch (field.kind) {
+            case LEVEL: WriteAt(at, 0, std::clamp(value, 0, MAX_CREATURE_LEVEL)); break;
+            case STACK_AMOUNT: WriteAt(at, 0, std::max(value, 0)); break;  // a dropped stack's is above 0 already
+            default: break;
         }
     }
 }
@@ -199,6 +211,7 @@ EntityFileReading ParseEntityFile(std::span<const uint8_t> file) {
         CopyFields(*layout, file.data() + at, record.bytes.data());
         at += layout->size;
         if (ValidRecord(*layout, record.bytes.data())) {
+            MendFields(*layout, record.bytes.data());
             reading.records.push_back(record);
         } else {
             ++reading.rejected;
@@ -336,12 +349,11 @@ namespace {
 
 // The chunk an entity stands in: that of the voxel nearest to its drawn
 // position, the one its record keeps, so that whatever is read back from a
-// chunk's file lies in that chunk. A position that is not finite stands
-// nowhere.
+// chunk's file lies in that chunk. A position the reader would refuse
+// stands nowhere and is not stored.
 std::optional<uint64_t> StandingChunk(const Entity& entity) {
     const glm::vec3 p = entity.GetDrawnPosition();
-    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return std::nullopt;
-    if (std::fabs(p.x) > MAX_HORIZONTAL_REACH || std::fabs(p.z) > MAX_HORIZONTAL_REACH) return std::nullopt;
+    if (!IsUsableVector(p)) return std::nullopt;
     return ChunkCoordsToID(VoxelToChunk(GetNearestVoxel({p.x, 0.0f, p.z})));
 }
 
@@ -381,26 +393,31 @@ void EntityManager::LoadInitialEntities() {
     for (Chunk* chunk : chunks_->GetAllChunks()) {
         if (chunk->IsBorderChunk()) continue;
         const fs::path path = EntityFilePath(chunk->GetID());
-        if (EntityFileExists(path)) ReadEntityFile(path);
+        if (EntityFileExists(path)) ReadEntityFile(path, chunk->GetID());
     }
 }
 
 void EntityManager::LoadChunkEntities(glm::ivec3 chunk_coords) {
     if (!HasEntityFolder()) return;
-    const fs::path path = EntityFilePath(ChunkCoordsToID(chunk_coords));
+    const uint64_t chunk_id = ChunkCoordsToID(chunk_coords);
+    // A damaged file still in place was read once; its entities never left.
+    if (damaged_files_.contains(chunk_id)) return;
+    const fs::path path = EntityFilePath(chunk_id);
     if (EntityFileExists(path)) {
-        ReadEntityFile(path);
+        ReadEntityFile(path, chunk_id);
     } else if (chunks_->GetChunk(chunk_coords)) {
         SpawnNaturalPopulation(chunk_coords);
     }
 }
 
-void EntityManager::ReadEntityFile(const fs::path& path) {
+// A file with damage is remembered until its chunk is next stored, when it
+// is set aside before anything replaces it.
+void EntityManager::ReadEntityFile(const fs::path& path, uint64_t chunk_id) {
     bool pending = false;
     auto file = FileWriter().PendingContent(path, pending);
     if (!pending) file = ReadFileCapped(path, MAX_ENTITY_FILE_SIZE);
     if (!file) {
-        SetAsideDamagedFile(path);
+        if (!SetAsideDamagedFile(path)) damaged_files_.insert(chunk_id);
         return;
     }
     const EntityFileReading reading = ParseEntityFile(*file);
@@ -410,7 +427,9 @@ void EntityManager::ReadEntityFile(const fs::path& path) {
         entity_count_ = std::max(entity_count_, record.ID());
         AddEntity(entity);
     }
+    CoverIDsThrough(entity_count_);
     if (reading.rejected > 0 || reading.cut_short) {
+        damaged_files_.insert(chunk_id);
         std::fprintf(stderr, "Entity file %s: %d damaged record(s) skipped%s\n", path.c_str(), reading.rejected,
                      reading.cut_short ? ", last record cut short" : "");
     }
@@ -442,7 +461,7 @@ void EntityManager::UnloadChunkEntities(glm::ivec3 chunk_coords) {
     }
     std::error_code ec;
     fs::create_directory(EntityFolder(), ec);
-    StoreChunk(chunk_id, standing);
+    if (!StoreChunk(chunk_id, standing)) return;  // they stay in the world
     for (auto it = entities_.begin(); it != entities_.end();) {
         it = stands_here(*it->second) ? RemoveEntity(it) : std::next(it);
     }
@@ -486,8 +505,10 @@ void EntityManager::QueuePendingDrops(const std::function<bool(const Entity&)>& 
 // The living entities' records replace the file of a chunk whose entities are
 // in the world (no file when nobody is left), or follow the records already
 // stored for a chunk whose entities are stored. The dead are never stored.
-// The disk work is handed to the background writer.
-void EntityManager::StoreChunk(uint64_t chunk_id, const std::vector<Entity*>& standing) {
+// A damaged file is set aside before it is replaced; false when it cannot
+// be, and then nothing is stored and the file is kept byte for byte. The
+// disk work is handed to the background writer.
+bool EntityManager::StoreChunk(uint64_t chunk_id, const std::vector<Entity*>& standing) {
     std::vector<uint8_t> records;
     for (Entity* entity : standing) {
         if (!entity->IsDead()) AppendEntity(records, *entity);
@@ -495,26 +516,44 @@ void EntityManager::StoreChunk(uint64_t chunk_id, const std::vector<Entity*>& st
     const fs::path path = EntityFilePath(chunk_id);
     // Until the first patch's files have been read, nothing of theirs is in
     // the world: a moon left while it loads keeps them whole.
-    if (initial_entities_loaded_ && chunks_->HasEntitiesInWorld(chunk_id)) {
+    const bool in_world = initial_entities_loaded_ && (chunks_->HasEntitiesInWorld(chunk_id) || damaged_files_.contains(chunk_id));
+    if (in_world) {
+        if (damaged_files_.contains(chunk_id)) {
+            std::error_code ec;
+            if (fs::exists(path, ec) && !SetAsideDamagedFile(path)) return false;
+            damaged_files_.erase(chunk_id);
+        }
         if (!records.empty()) {
             FileWriter().Write(path, std::move(records));
         } else if (EntityFileExists(path)) {
             FileWriter().Remove(path);
         }
-        return;
+        return true;
     }
-    if (records.empty()) return;
+    if (records.empty()) return true;
+    std::optional<std::vector<uint8_t>> stored = StoredRecordsToExtend(path);
+    if (!stored) return false;
+    stored->insert(stored->end(), records.begin(), records.end());
+    FileWriter().Write(path, std::move(*stored));
+    return true;
+}
+
+// The records a stored chunk's file holds, to add newcomers after. A file
+// with damage is set aside and only its whole, sound records go on; nothing
+// when it could not be set aside.
+std::optional<std::vector<uint8_t>> EntityManager::StoredRecordsToExtend(const fs::path& path) {
     bool pending = false;
     std::optional<std::vector<uint8_t>> file = FileWriter().PendingContent(path, pending);
     std::error_code ec;
-    if (!pending && fs::exists(path, ec)) {
-        file = ReadFileCapped(path, MAX_ENTITY_FILE_SIZE);
-        if (!file && !SetAsideDamagedFile(path)) {
-            std::fprintf(stderr, "Could not store the entities of chunk %s beside a damaged file\n", path.c_str());
-            return;
-        }
+    if (pending || !fs::exists(path, ec)) return file.value_or(std::vector<uint8_t>{});
+    file = ReadFileCapped(path, MAX_ENTITY_FILE_SIZE);
+    const EntityFileReading reading = file ? ParseEntityFile(*file) : EntityFileReading{};
+    if (file && reading.rejected == 0 && !reading.cut_short) return file;
+    if (!SetAsideDamagedFile(path)) {
+        std::fprintf(stderr, "Did not store the entities of %s beside its damaged file\n", path.c_str());
+        return std::nullopt;
     }
-    std::vector<uint8_t> bytes = file ? std::move(*file) : std::vector<uint8_t>{};
-    bytes.insert(bytes.end(), records.begin(), records.end());
-    FileWriter().Write(path, std::move(bytes));
+    std::vector<uint8_t> sound;
+    for (const EntityRecord& record : reading.records) AppendEntityRecord(sound, record.type, record.bytes.data());
+    return sound;
 }

@@ -23,18 +23,18 @@
 
 // How a record field is read and which values it may hold.
 enum class FieldKind : uint8_t {
-    ID,            // unsigned 64-bit, any value
-    POSITION,      // 3 floats, finite, within reach of the world
+    ID,            // unsigned 64-bit, below FIRST_IMPOSSIBLE_ENTITY_ID
+    POSITION,      // 3 floats, IsUsableVector: the writer stores no other body
     VECTOR,        // 3 floats, finite
     VOXEL,         // 3 signed 32-bit, y a block row of the world
     FLOAT,         // finite
     HEALTH,        // signed 32-bit, not negative
     DAMAGE,        // signed 32-bit, not negative
-    LEVEL,         // signed 32-bit, not negative
+    LEVEL,         // signed 32-bit, brought into 0..MAX_CREATURE_LEVEL
     ITEM,          // one byte, an item kind other than none
-    AMOUNT,        // signed 32-bit, above 0
+    AMOUNT,        // signed 32-bit, above 0, at most a stack's most
     STACK_ITEM,    // one byte, any item kind, none included
-    STACK_AMOUNT,  // signed 32-bit, not negative
+    STACK_AMOUNT,  // signed 32-bit, at most a stack's most; 0 or less empties the stack
     ACTION,        // one byte, up to the kind's last action
     BOOL,          // one byte, true when not zero
 };

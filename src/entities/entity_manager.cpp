@@ -27,17 +27,8 @@ constexpr float GROUND_TOLERANCE = 0.01f;
 constexpr float SLUG_TIP_LENGTH = 0.2f;
 constexpr float SLUG_HIT_DISTANCE = 0.01f;
 constexpr float NO_MOB_DISTANCE = 10000.0f;
-// Beyond this a coordinate no longer converts to a voxel index safely.
-constexpr float MAX_USABLE_COORDINATE = 1.0e9f;
 
 bool IsSolidForEntities(BlockID block) { return block != BlockID::air && block != BlockID::minilight; }
-
-bool IsUsable(glm::vec3 v) {
-    for (int i = 0; i < 3; ++i) {
-        if (!std::isfinite(v[i]) || std::fabs(v[i]) > MAX_USABLE_COORDINATE) return false;
-    }
-    return true;
-}
 
 bool IsMob(EntityType type) {
     return type == EntityType::GREEN_MOB || type == EntityType::BROWN_MOB || type == EntityType::BLUE_MOB ||
@@ -209,7 +200,7 @@ void EntityManager::RemoveFinishedDead() {
 // before physics ever looks it up (the player is sent to the spawn point).
 void EntityManager::RegisterQueued() {
     for (Entity* entity : entities_to_spawn_) {
-        if (!IsUsable(entity->next_position_) || !IsUsable(entity->velocity_)) {
+        if (!IsUsableVector(entity->next_position_) || !IsUsableVector(entity->velocity_)) {
             if (entity->GetType() != EntityType::PLAYER) {
                 std::fprintf(stderr, "Entity of kind %d not added: its position or velocity is not finite\n",
                              static_cast<int>(entity->GetType()));
@@ -218,10 +209,28 @@ void EntityManager::RegisterQueued() {
             }
             DiscardNonFinite(*entity);
         }
-        if (entity->GetID() == 0 && entity->GetType() != EntityType::PLAYER) entity->SetID(++entity_count_);
-        if (!entities_.emplace(entity->GetID(), entity).second) delete entity;
+        if (entity->GetID() == 0 && entity->GetType() != EntityType::PLAYER) entity->SetID(NextID());
+        // An id already taken (a file written after the counter was last
+        // saved, a hand-copied file) is never a reason to lose the entity.
+        while (!entities_.emplace(entity->GetID(), entity).second) entity->SetID(NextID());
     }
     entities_to_spawn_.clear();
+}
+
+uint64_t EntityManager::NextID() {
+    CoverIDsThrough(entity_count_ + 1);
+    return ++entity_count_;
+}
+
+// Ids beyond the moon file's counter are recorded there first, a whole
+// reservation at a time, so a crash never leaves stored ids above it.
+void EntityManager::CoverIDsThrough(uint64_t id) {
+    if (id <= reserved_through_) return;
+    const uint64_t through = std::min(id + ENTITY_ID_RESERVATION - 1, FIRST_IMPOSSIBLE_ENTITY_ID - 1);
+    if (reserve_ids_ && !reserve_ids_(through))
+        std::fprintf(stderr, "Could not record entity ids up to %llu in the moon's file\n",
+                     static_cast<unsigned long long>(through));
+    reserved_through_ = through;
 }
 
 void EntityManager::RunPhysics(double& accumulator) {
@@ -242,7 +251,7 @@ void EntityManager::RunPhysics(double& accumulator) {
 
 void EntityManager::Integrate(Entity& entity) {
     if (entity.GetType() == EntityType::MINILIGHT) return;
-    if (!IsUsable(entity.next_position_) || !IsUsable(entity.velocity_)) {
+    if (!IsUsableVector(entity.next_position_) || !IsUsableVector(entity.velocity_)) {
         DiscardNonFinite(entity);
         return;
     }

@@ -15,7 +15,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -75,8 +77,13 @@ public:
     // everything moves through open space.
     void SetChunkManager(const ChunkManager* chunks) { chunks_ = chunks; }
 
-    void SetEntityCount(uint64_t count) { entity_count_ = count; }
+    // The counter as the moon's file holds it: ids up to it are taken.
+    void SetEntityCount(uint64_t count) { entity_count_ = reserved_through_ = count; }
     uint64_t GetEntityCount() const { return entity_count_; }
+    // Records that every id up to the given one may be in use (the moon
+    // writes it to its file); true when it was recorded. Called before an id
+    // beyond the last recorded one is handed out or read back.
+    void SetIdReservation(std::function<bool(uint64_t)> reserve) { reserve_ids_ = std::move(reserve); }
 
     // Natural spawning fills new chunks by this level (clamped to 0..1).
     void SetWildlifeLevel(float wildlife_level) { wildlife_level_ = wildlife_level; }
@@ -120,24 +127,32 @@ private:
     void ShadeMobsBySky();
     void RemoveFinishedDead();
     void RegisterQueued();
+    uint64_t NextID();
+    void CoverIDsThrough(uint64_t id);
 
     std::filesystem::path EntityFolder() const;
     std::filesystem::path EntityFilePath(uint64_t chunk_id) const;
     bool HasEntityFolder() const;
     EntityFileWriter& FileWriter();
     bool EntityFileExists(const std::filesystem::path& path);
-    void ReadEntityFile(const std::filesystem::path& path);
+    void ReadEntityFile(const std::filesystem::path& path, uint64_t chunk_id);
     void SpawnNaturalPopulation(glm::ivec3 chunk_coords);
     void QueuePendingDrops(const std::function<bool(const Entity&)>& selected);
-    void StoreChunk(uint64_t chunk_id, const std::vector<Entity*>& standing);
+    bool StoreChunk(uint64_t chunk_id, const std::vector<Entity*>& standing);
+    std::optional<std::vector<uint8_t>> StoredRecordsToExtend(const std::filesystem::path& path);
 
     EntityMap entities_;
     std::vector<Entity*> entities_to_spawn_;
-    uint64_t entity_count_ = 0;
+    uint64_t entity_count_ = 0;       // the last id handed out or read back
+    uint64_t reserved_through_ = 0;   // the counter the moon's file holds
+    std::function<bool(uint64_t)> reserve_ids_;
     const ChunkManager* chunks_ = nullptr;
     bool initial_entities_loaded_ = false;  // the first patch's files were read
     std::vector<EntityMap::iterator> walk_cursors_;  // the next entry of every walk in progress
     std::vector<Entity*> removed_;                   // out of the registry, deleted when the walks end
     float wildlife_level_ = 0.5f;
     std::shared_ptr<EntityFileWriter> file_writer_;  // made at the first store
+    // Chunks whose damaged file was read (its sound records are in the world)
+    // and still stands in place: it is set aside before it is replaced.
+    std::unordered_set<uint64_t> damaged_files_;
 };

@@ -135,6 +135,7 @@ Moon::Moon(int moon_id, MoonSettings moon_settings)
     chunk_manager_.SetSunValues(CurrentSun());  // the first patch is lit for the moon's own hour
     entity_manager_.SetChunkManager(&chunk_manager_);
     entity_manager_.SetEntityCount(settings_.entity_count);
+    entity_manager_.SetIdReservation([this](uint64_t through) { return RecordEntityIDsThrough(through); });
     entity_manager_.SetWildlifeLevel(settings_.wildlife_level);
     entity_manager_.AddEntity(player_);
 }
@@ -160,6 +161,15 @@ void Moon::SaveMoonFile() {
     }
     damaged_moon_file_in_place_ = false;
     if (!WriteMoonFile(path, settings_)) std::fprintf(stderr, "Could not save moon %d\n", id_);
+}
+
+// The moon's file as it was last saved, its counter raised to cover ids the
+// entity manager is about to hand out or has read back.
+bool Moon::RecordEntityIDsThrough(uint64_t through) {
+    if (damaged_moon_file_in_place_) return false;
+    MoonSettings recorded = settings_;
+    recorded.entity_count = through;
+    return WriteMoonFile(MoonFilePath(Storage::MoonFolder(id_)), recorded);
 }
 
 glm::vec4 Moon::GetFogColor() const {

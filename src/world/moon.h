@@ -96,6 +96,7 @@ private:
     void RelightOnPhaseChange();
     void AdjustPatchWhenDue();
     void SaveMoonFile();
+    bool RecordEntityIDsThrough(uint64_t through);
 
     int id_;
     int initial_chunk_count_;

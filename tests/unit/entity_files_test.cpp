@@ -219,9 +219,9 @@ TEST(EntityFileCodec, EveryKindRoundTripsThroughItsClassWithZeroPadding) {
 TEST(EntityFileCodec, ReaderChecksEveryKindsValues) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    const auto mob = [](glm::vec3 position, float yaw, int health) {
+    const auto mob = [](glm::vec3 position, float yaw, int health, uint64_t id = 5) {
         return RawRecord(EntityType::GREEN_MOB, [=](uint8_t* r) {
-            Put<uint64_t>(r, 0, 5);
+            Put<uint64_t>(r, 0, id);
             PutVec(r, 8, position);
             Put(r, 20, yaw);
             Put(r, 24, health);
@@ -243,9 +243,10 @@ TEST(EntityFileCodec, ReaderChecksEveryKindsValues) {
             r[40] = action;
         });
     };
-    const auto slug = [](int damage, glm::vec3 velocity) {
+    const auto slug = [](int damage, glm::vec3 velocity, float y = 70, uint64_t source = 0) {
         return RawRecord(EntityType::SLUG, [=](uint8_t* r) {
-            PutVec(r, 8, {1, 70, 1});
+            PutVec(r, 8, {1, y, 1});
+            Put(r, 32, source);
             PutVec(r, 20, velocity);
             Put(r, 48, damage);
             r[52] = 7;
@@ -287,9 +288,13 @@ TEST(EntityFileCodec, ReaderChecksEveryKindsValues) {
         {"mob high above the world", mob({1, 200, 1}, 10, 30), true},
         {"NaN position", mob({nan, 70, 1}, 10, 30), false},
         {"infinite position", mob({1, inf, 1}, 10, 30), false},
-        {"far below the world", mob({1, -500, 1}, 10, 30), false},
-        {"far above the world", mob({1, 1e6f, 1}, 10, 30), false},
+        {"falling far below the world", mob({1, -500, 1}, 10, 30), true},
+        {"far above the world", mob({1, 1e6f, 1}, 10, 30), true},
+        {"beyond any voxel, upwards", mob({1, 2e9f, 1}, 10, 30), false},
         {"beyond any chunk", mob({3e9f, 70, 1}, 10, 30), false},
+        {"the highest id a moon can reach", mob({1, 70, 1}, 10, 30, (1ull << 62) - 1), true},
+        {"an id no moon reaches", mob({1, 70, 1}, 10, 30, 1ull << 62), false},
+        {"the last 64-bit id", mob({1, 70, 1}, 10, 30, ~0ull), false},
         {"NaN yaw", mob({1, 70, 1}, nan, 30), false},
         {"negative health", mob({1, 70, 1}, 10, -1), false},
         {"dead mob", mob({1, 70, 1}, 10, 0), true},
@@ -300,19 +305,21 @@ TEST(EntityFileCodec, ReaderChecksEveryKindsValues) {
         {"empty stack", item(51, 0, 0.5f), false},
         {"stack with NaN lifetime", item(51, 1, nan), false},
         {"turret level 4", turret(4, 3, 100), true},
-        {"turret level -1", turret(-1, 0, 100), false},
+        {"turret level -1, mended", turret(-1, 0, 100), true},
         {"turret action 4", turret(0, 4, 100), false},
         {"slug", slug(36, {1, 2, 3}), true},
         {"slug with negative damage", slug(-5, {1, 2, 3}), false},
         {"slug with infinite velocity", slug(36, {inf, 2, 3}), false},
+        {"slug shot straight up at full charge", slug(36, {0, 41, 0}, 290), true},
+        {"slug from a shooter no moon has", slug(36, {1, 2, 3}, 70, ~0ull), false},
         {"minilight", minilight(127), true},
         {"minilight above the world", minilight(128), false},
         {"astronaut attacking", astronaut(4, 2), true},
         {"astronaut action 5", astronaut(5, 2), false},
-        {"astronaut level -3", astronaut(0, -3), false},
+        {"astronaut level -3, mended", astronaut(0, -3), true},
         {"blue mob without loot", blue(0, 0), true},
         {"blue mob with loot", blue(86, 1), true},
-        {"blue mob with a negative stack", blue(86, -1), false},
+        {"blue mob with a negative stack, mended", blue(86, -1), true},
         {"brown mob chasing", brown(4), true},
         {"brown mob action 9", brown(9), false},
     };
@@ -325,6 +332,55 @@ TEST(EntityFileCodec, ReaderChecksEveryKindsValues) {
     ASSERT_EQ(bools.records.size(), 1u);
     EXPECT_EQ(bools.records[0].bytes[69], 1) << "a bool byte of 2 reads as true";
     EXPECT_EQ(bools.records[0].bytes[70], 0) << "padding reads as zero";
+}
+
+TEST(EntityFileCodec, LevelsAndStackAmountsAreBroughtIntoTheGamesRange) {
+    constexpr int32_t MAX = std::numeric_limits<int32_t>::max();
+    constexpr int32_t MIN = std::numeric_limits<int32_t>::min();
+    struct Case {
+        EntityType type;
+        size_t offset;  // of the signed 32-bit field in the record
+        int32_t stored;
+        int32_t read;  // what the reader hands on; 0 with `kept` false: the record is skipped
+        bool kept;
+    };
+    const Case cases[] = {
+        {EntityType::TURRET, 28, MAX, MAX_CREATURE_LEVEL, true},
+        {EntityType::TURRET, 28, 5, MAX_CREATURE_LEVEL, true},
+        {EntityType::TURRET, 28, 2, 2, true},
+        {EntityType::TURRET, 28, MIN, 0, true},
+        {EntityType::ASTRONAUT, 64, MAX, MAX_CREATURE_LEVEL, true},
+        {EntityType::ASTRONAUT, 64, 4, 4, true},
+        {EntityType::ASTRONAUT, 64, -1, 0, true},
+        {EntityType::BLUE_MOB, 36, MAX, MAX_CREATURE_LEVEL, true},
+        {EntityType::BLUE_MOB, 36, MIN, 0, true},
+        {EntityType::BLUE_MOB, 24, MAX, MAX_STACK_AMOUNT, true},
+        {EntityType::BLUE_MOB, 24, 7, 7, true},
+        {EntityType::BLUE_MOB, 24, MIN, 0, true},
+        {EntityType::DROPPED_ITEM, 24, MAX, MAX_STACK_AMOUNT, true},
+        {EntityType::DROPPED_ITEM, 24, MAX_STACK_AMOUNT, MAX_STACK_AMOUNT, true},
+        {EntityType::DROPPED_ITEM, 24, 1, 1, true},
+        {EntityType::DROPPED_ITEM, 24, 0, 0, false},
+        {EntityType::DROPPED_ITEM, 24, MIN, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.type) << " offset " << c.offset << " value " << c.stored);
+        std::vector<uint8_t> record = SampleRecord(*RecordLayoutOf(static_cast<uint8_t>(c.type)));
+        Put(record.data() + 1, c.offset, c.stored);
+        const EntityFileReading reading = ParseEntityFile(record);
+        ASSERT_EQ(reading.records.size(), c.kept ? 1u : 0u);
+        if (!c.kept) continue;
+        int32_t read;
+        std::memcpy(&read, reading.records[0].bytes.data() + c.offset, sizeof(read));
+        EXPECT_EQ(read, c.read);
+        Entity* entity = BuildEntity(reading.records[0]);
+        ASSERT_NE(entity, nullptr);
+        std::vector<uint8_t> stored;
+        AppendEntity(stored, *entity);
+        std::memcpy(&read, stored.data() + 1 + c.offset, sizeof(read));
+        EXPECT_EQ(read, c.read) << "the entity keeps the mended value";
+        delete entity;
+    }
 }
 
 TEST(EntityFileCodec, UnknownTagsAreSkippedByteByByteAndAShortTailIsDropped) {
@@ -593,6 +649,76 @@ TEST_F(EntityStore, AFileThatCannotBeReadIsSetAside) {
     Settle();
     EXPECT_FALSE(fs::exists(FileOfChunk(3, 3)));
     EXPECT_TRUE(fs::exists(FileOfChunk(3, 3).string() + ".bad"));
+}
+
+std::vector<uint8_t> MobRecord(uint64_t id, glm::vec3 position) {
+    return FileOf(EntityType::GREEN_MOB, GreenMobData{id, position, 0.0f, 30, {}});
+}
+
+TEST_F(EntityStore, AnIdNoMoonReachesIsSkippedAndLeavesTheCounterAlone) {
+    entities_.SetEntityCount(40);
+    std::vector<uint8_t> file = MobRecord(~0ull, {5, 70, 5});
+    const std::vector<uint8_t> sound = MobRecord(12, {6, 70, 6});
+    file.insert(file.end(), sound.begin(), sound.end());
+    fs::create_directories(EntityFolder());
+    WriteAllBytes(FileOfChunk(0, 0), file);
+    entities_.LoadChunkEntities({0, 0, 0});
+    entities_.AddEntity(NewMob({7, 70, 7}));
+    entities_.SelfUpdate();
+    EXPECT_EQ(entities_.GetEntityTotal(), 2u);
+    EXPECT_NE(entities_.GetEntityByID(12), nullptr);
+    EXPECT_NE(entities_.GetEntityByID(41), nullptr) << "the newcomer takes the next id after the saved counter";
+    EXPECT_EQ(entities_.GetEntityCount(), 41u);
+}
+
+// A record cut short at the end of a stored chunk's file: newcomers follow
+// the last whole record, and the damaged file is kept aside first.
+TEST_F(EntityStore, NewcomersFollowTheLastWholeRecordOfACutShortFile) {
+    std::vector<uint8_t> file = MobRecord(3, {70, 70, 5});
+    const std::vector<uint8_t> cut = MobRecord(4, {71, 70, 5});
+    file.insert(file.end(), cut.begin(), cut.begin() + 20);
+    fs::create_directories(EntityFolder());
+    WriteAllBytes(FileOfChunk(2, 0), file);  // (2, 0) is on the ring: its entities are stored
+    entities_.AddEntity(NewMob({72, 70, 6}, 9));
+    entities_.UnloadChunkEntities({2, 0, 0});
+    entities_.FlushEntityFiles();
+    EXPECT_EQ(StoredIDs(), (std::multiset<uint64_t>{3, 9}));
+    EXPECT_FALSE(ParseEntityFile(ReadAllBytes(FileOfChunk(2, 0))).cut_short);
+    EXPECT_EQ(ReadAllBytes(FileOfChunk(2, 0).string() + ".bad"), file);
+}
+
+// A damaged file that cannot be set aside (a folder stands at its ".bad"
+// name) is kept byte for byte: its chunk's entities stay in the world, and
+// are stored once the file can be set aside.
+TEST_F(EntityStore, ADamagedFileThatCannotBeSetAsideIsKeptAndItsEntitiesStay) {
+    std::vector<uint8_t> file = MobRecord(7, {5, 70, 5});
+    std::vector<uint8_t> bad = MobRecord(8, {6, 70, 6});
+    Put(bad.data() + 1, 24, -3);  // negative health
+    file.insert(file.end(), bad.begin(), bad.end());
+    fs::create_directories(EntityFolder());
+    WriteAllBytes(FileOfChunk(0, 0), file);
+    const fs::path aside = FileOfChunk(0, 0).string() + ".bad";
+    fs::create_directories(aside);
+    entities_.LoadChunkEntities({0, 0, 0});
+    entities_.SelfUpdate();
+    ASSERT_NE(entities_.GetEntityByID(7), nullptr);
+
+    for (int store = 0; store < 2; ++store) {
+        entities_.UnloadChunkEntities({0, 0, 0});
+        entities_.FlushEntityFiles();
+        EXPECT_EQ(ReadAllBytes(FileOfChunk(0, 0)), file) << store;
+        EXPECT_NE(entities_.GetEntityByID(7), nullptr) << "not stored, so still in the world";
+        entities_.LoadChunkEntities({0, 0, 0});  // the chunk joins again: nothing is read twice
+        entities_.SelfUpdate();
+        EXPECT_EQ(entities_.GetEntityTotal(), 1u);
+    }
+
+    fs::remove(aside);
+    entities_.UnloadChunkEntities({0, 0, 0});
+    entities_.FlushEntityFiles();
+    EXPECT_EQ(entities_.GetEntityTotal(), 0u);
+    EXPECT_EQ(ReadAllBytes(aside), file) << "set aside before it was replaced";
+    EXPECT_EQ(StoredIDs(), (std::multiset<uint64_t>{7}));
 }
 
 // ---- streaming: a random walk that never loses or duplicates anyone -------------

@@ -95,8 +95,9 @@ TEST(MoonEntityRegistry, IdsAtRegistration) {
     EXPECT_EQ(manager.GetEntityByID(0), player);
     EXPECT_EQ(fresh->GetID(), 11u);
     EXPECT_EQ(manager.GetEntityByID(57), stored);
-    EXPECT_EQ(manager.GetEntityCount(), 11u);
-    EXPECT_EQ(manager.GetEntityTotal(), 3u);
+    EXPECT_EQ(manager.GetEntityByID(12), duplicate) << "a taken id is replaced, never a reason to drop the entity";
+    EXPECT_EQ(manager.GetEntityCount(), 12u);
+    EXPECT_EQ(manager.GetEntityTotal(), 4u);
     EXPECT_EQ(manager.GetQueuedTotal(), 0u);
 
     fresh->SetIsDead(true);  // a dropped item has no death animation

@@ -73,7 +73,7 @@ void BM_EntityFileStore(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<uint8_t> file;
         for (Entity* entity : entities) AppendEntity(file, *entity);
-        writer.Write(path, std::move(file));
+        writer.Commit({{path, std::move(file)}});
     }
     writer.Flush();
     for (Entity* entity : entities) delete entity;

@@ -47,14 +47,6 @@ bool IsStaleTemporaryFile(const fs::directory_entry& entry) {
     return owner && *owner != std::to_string(getpid());
 }
 
-// Makes a rename inside `folder` survive a power cut.
-void SyncFolder(const fs::path& folder) {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 bool WriteAll(int fd, const uint8_t* bytes, size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, bytes, size);
@@ -66,6 +58,13 @@ bool WriteAll(int fd, const uint8_t* bytes, size_t size) {
 }
 
 }  // namespace
+
+void SyncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
 
 bool WriteFileAtomically(const fs::path& path, const void* data, size_t size) {
     const fs::path temp = TemporaryNameFor(path);

@@ -15,6 +15,9 @@
 // Returns false (and leaves any old file untouched) when it fails.
 bool WriteFileAtomically(const std::filesystem::path& path, const void* data, size_t size);
 
+// Makes the renames and removals done inside `folder` survive a power cut.
+void SyncFolder(const std::filesystem::path& folder);
+
 // Reads a whole regular file of at most `max_size` bytes. Returns nothing when
 // the file is missing, not a regular file, unreadable or larger than the cap.
 std::optional<std::vector<uint8_t>> ReadFileCapped(const std::filesystem::path& path, size_t max_size);

@@ -1,20 +1,13 @@
 // entity_files.cpp: see entity_files.h. The record table, the checked reader,
-// the writer, natural spawning, and the EntityManager's per-chunk loads and
-// stores. Main thread only.
+// the writer and natural spawning. Pure functions.
 #include "entity_files.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstdio>
-#include <unordered_map>
 
-#include "chunk_manager.h"
 #include "coordinates.h"
 #include "dropped_item.h"
-#include "entity_file_writer.h"
-#include "entity_manager.h"
-#include "file_io.h"
 #include "inventory.h"
 #include "astronaut.h"
 #include "blue_mob.h"
@@ -26,12 +19,9 @@
 #include "minilight.h"
 #include "rng.h"
 #include "slug.h"
-#include "storage.h"
 #include "turret.h"
 
 static_assert(std::endian::native == std::endian::little, "records are stored as little-endian memory images");
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -343,217 +333,11 @@ std::vector<SpawnPlan> PlanNaturalSpawns(uint64_t seed, int cx, int cz, float wi
 
 Entity* BuildSpawned(const SpawnPlan& plan) { return NewCreature(plan.type, plan.position, 0); }
 
-// ---- EntityManager: loads and stores per chunk ----------------------------
-
-namespace {
-
-// The chunk an entity stands in: that of the voxel nearest to its drawn
-// position, the one its record keeps, so that whatever is read back from a
-// chunk's file lies in that chunk. A position the reader would refuse
-// stands nowhere and is not stored.
-std::optional<uint64_t> StandingChunk(const Entity& entity) {
+// The chunk of the voxel nearest to the drawn position, the one the record
+// keeps, so that whatever is read back from a chunk's file lies in that
+// chunk. A position the reader would refuse stands nowhere.
+std::optional<uint64_t> StandingChunkID(const Entity& entity) {
     const glm::vec3 p = entity.GetDrawnPosition();
     if (!IsUsableVector(p)) return std::nullopt;
     return ChunkCoordsToID(VoxelToChunk(GetNearestVoxel({p.x, 0.0f, p.z})));
-}
-
-}  // namespace
-
-fs::path EntityManager::EntityFolder() const { return Storage::MoonFolder(chunks_->GetMoonID()) / "entities"; }
-
-fs::path EntityManager::EntityFilePath(uint64_t chunk_id) const {
-    return EntityFolder() / (std::to_string(chunk_id) + ".dat");
-}
-
-EntityFileWriter& EntityManager::FileWriter() {
-    if (!file_writer_) file_writer_ = std::make_shared<EntityFileWriter>();
-    return *file_writer_;
-}
-
-void EntityManager::FlushEntityFiles() {
-    if (file_writer_) file_writer_->Flush();
-}
-
-// A file whose store is still pending exists when its content does.
-bool EntityManager::EntityFileExists(const fs::path& path) {
-    bool pending = false;
-    const auto content = FileWriter().PendingContent(path, pending);
-    std::error_code ec;
-    return pending ? content.has_value() : fs::exists(path, ec);
-}
-
-bool EntityManager::HasEntityFolder() const {
-    std::error_code ec;
-    return chunks_ && fs::is_directory(EntityFolder(), ec);
-}
-
-void EntityManager::LoadInitialEntities() {
-    initial_entities_loaded_ = true;
-    if (!HasEntityFolder()) return;
-    for (Chunk* chunk : chunks_->GetAllChunks()) {
-        if (chunk->IsBorderChunk()) continue;
-        const fs::path path = EntityFilePath(chunk->GetID());
-        if (EntityFileExists(path)) ReadEntityFile(path, chunk->GetID());
-    }
-}
-
-void EntityManager::LoadChunkEntities(glm::ivec3 chunk_coords) {
-    if (!HasEntityFolder()) return;
-    const uint64_t chunk_id = ChunkCoordsToID(chunk_coords);
-    // A damaged file still in place was read once; its entities never left.
-    if (damaged_files_.contains(chunk_id)) return;
-    const fs::path path = EntityFilePath(chunk_id);
-    if (EntityFileExists(path)) {
-        ReadEntityFile(path, chunk_id);
-    } else if (chunks_->GetChunk(chunk_coords)) {
-        SpawnNaturalPopulation(chunk_coords);
-    }
-}
-
-// A file with damage is remembered until its chunk is next stored, when it
-// is set aside before anything replaces it.
-void EntityManager::ReadEntityFile(const fs::path& path, uint64_t chunk_id) {
-    bool pending = false;
-    auto file = FileWriter().PendingContent(path, pending);
-    if (!pending) file = ReadFileCapped(path, MAX_ENTITY_FILE_SIZE);
-    if (!file) {
-        if (!SetAsideDamagedFile(path)) damaged_files_.insert(chunk_id);
-        return;
-    }
-    const EntityFileReading reading = ParseEntityFile(*file);
-    for (const EntityRecord& record : reading.records) {
-        Entity* entity = BuildEntity(record);
-        if (!entity) continue;
-        entity_count_ = std::max(entity_count_, record.ID());
-        AddEntity(entity);
-    }
-    CoverIDsThrough(entity_count_);
-    if (reading.rejected > 0 || reading.cut_short) {
-        damaged_files_.insert(chunk_id);
-        std::fprintf(stderr, "Entity file %s: %d damaged record(s) skipped%s\n", path.c_str(), reading.rejected,
-                     reading.cut_short ? ", last record cut short" : "");
-    }
-}
-
-void EntityManager::SpawnNaturalPopulation(glm::ivec3 chunk_coords) {
-    const BlockID* blocks = chunks_->LoadedBlocks(chunk_coords);
-    if (!blocks) return;
-    const auto column_height = [blocks](int x, int z) { return ColumnSpawnHeight(blocks, x, z); };
-    for (const SpawnPlan& plan : PlanNaturalSpawns(chunks_->GetTerrainSettings().seed, chunk_coords.x,
-                                                   chunk_coords.z, wildlife_level_, column_height)) {
-        if (Entity* entity = BuildSpawned(plan)) AddEntity(entity);
-    }
-}
-
-void EntityManager::UnloadChunkEntities(glm::ivec3 chunk_coords) {
-    if (!chunks_) return;
-    const uint64_t chunk_id = ChunkCoordsToID(chunk_coords);
-    const auto stands_here = [chunk_id](const Entity& e) {
-        return e.GetType() != EntityType::PLAYER && StandingChunk(e) == chunk_id;
-    };
-    QueuePendingDrops(stands_here);
-    std::vector<Entity*> standing;
-    for (auto& [id, entity] : entities_) {
-        if (stands_here(*entity)) standing.push_back(entity);
-    }
-    for (Entity* entity : entities_to_spawn_) {
-        if (stands_here(*entity)) standing.push_back(entity);
-    }
-    std::error_code ec;
-    fs::create_directory(EntityFolder(), ec);
-    if (!StoreChunk(chunk_id, standing)) return;  // they stay in the world
-    for (auto it = entities_.begin(); it != entities_.end();) {
-        it = stands_here(*it->second) ? RemoveEntity(it) : std::next(it);
-    }
-    std::erase_if(entities_to_spawn_, [&](Entity* e) {
-        if (!stands_here(*e)) return false;
-        delete e;
-        return true;
-    });
-}
-
-void EntityManager::SaveAllEntities() {
-    if (!chunks_) return;
-    QueuePendingDrops([](const Entity& e) { return e.GetType() != EntityType::PLAYER; });
-    std::unordered_map<uint64_t, std::vector<Entity*>> by_chunk;
-    const auto group = [&](Entity* e) {
-        if (e->GetType() == EntityType::PLAYER) return;
-        if (const auto chunk_id = StandingChunk(*e)) by_chunk[*chunk_id].push_back(e);
-    };
-    for (auto& [id, entity] : entities_) group(entity);
-    for (Entity* entity : entities_to_spawn_) group(entity);
-    std::error_code ec;
-    fs::create_directory(EntityFolder(), ec);
-    for (Chunk* chunk : chunks_->GetAllChunks()) {
-        const auto it = by_chunk.find(chunk->GetID());
-        StoreChunk(chunk->GetID(), it == by_chunk.end() ? std::vector<Entity*>{} : it->second);
-    }
-    FlushEntityFiles();
-}
-
-// Dead creatures that still owe their loot throw it out now, so it is
-// stored with them instead of being lost with the body.
-void EntityManager::QueuePendingDrops(const std::function<bool(const Entity&)>& selected) {
-    const auto drop_from = [&](Entity* e) {
-        if (!e->IsDead() || !selected(*e)) return;
-        if (Entity* drop = TakePendingDrop(*e)) AddEntity(drop);
-    };
-    for (auto& [id, entity] : entities_) drop_from(entity);
-    for (size_t i = 0; i < entities_to_spawn_.size(); ++i) drop_from(entities_to_spawn_[i]);
-}
-
-// The living entities' records replace the file of a chunk whose entities are
-// in the world (no file when nobody is left), or follow the records already
-// stored for a chunk whose entities are stored. The dead are never stored.
-// A damaged file is set aside before it is replaced; false when it cannot
-// be, and then nothing is stored and the file is kept byte for byte. The
-// disk work is handed to the background writer.
-bool EntityManager::StoreChunk(uint64_t chunk_id, const std::vector<Entity*>& standing) {
-    std::vector<uint8_t> records;
-    for (Entity* entity : standing) {
-        if (!entity->IsDead()) AppendEntity(records, *entity);
-    }
-    const fs::path path = EntityFilePath(chunk_id);
-    // Until the first patch's files have been read, nothing of theirs is in
-    // the world: a moon left while it loads keeps them whole.
-    const bool in_world = initial_entities_loaded_ && (chunks_->HasEntitiesInWorld(chunk_id) || damaged_files_.contains(chunk_id));
-    if (in_world) {
-        if (damaged_files_.contains(chunk_id)) {
-            std::error_code ec;
-            if (fs::exists(path, ec) && !SetAsideDamagedFile(path)) return false;
-            damaged_files_.erase(chunk_id);
-        }
-        if (!records.empty()) {
-            FileWriter().Write(path, std::move(records));
-        } else if (EntityFileExists(path)) {
-            FileWriter().Remove(path);
-        }
-        return true;
-    }
-    if (records.empty()) return true;
-    std::optional<std::vector<uint8_t>> stored = StoredRecordsToExtend(path);
-    if (!stored) return false;
-    stored->insert(stored->end(), records.begin(), records.end());
-    FileWriter().Write(path, std::move(*stored));
-    return true;
-}
-
-// The records a stored chunk's file holds, to add newcomers after. A file
-// with damage is set aside and only its whole, sound records go on; nothing
-// when it could not be set aside.
-std::optional<std::vector<uint8_t>> EntityManager::StoredRecordsToExtend(const fs::path& path) {
-    bool pending = false;
-    std::optional<std::vector<uint8_t>> file = FileWriter().PendingContent(path, pending);
-    std::error_code ec;
-    if (pending || !fs::exists(path, ec)) return file.value_or(std::vector<uint8_t>{});
-    file = ReadFileCapped(path, MAX_ENTITY_FILE_SIZE);
-    const EntityFileReading reading = file ? ParseEntityFile(*file) : EntityFileReading{};
-    if (file && reading.rejected == 0 && !reading.cut_short) return file;
-    if (!SetAsideDamagedFile(path)) {
-        std::fprintf(stderr, "Did not store the entities of %s beside its damaged file\n", path.c_str());
-        return std::nullopt;
-    }
-    std::vector<uint8_t> sound;
-    for (const EntityRecord& record : reading.records) AppendEntityRecord(sound, record.type, record.bytes.data());
-    return sound;
 }

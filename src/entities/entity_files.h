@@ -1,9 +1,10 @@
-// entity_files.h: the per-chunk entity files ("entities/<chunk id>.dat") and
-// natural spawning. A file is a run of records, each a one-byte EntityType
-// tag and the kind's fixed-size record image, little-endian. This header
-// holds the record table of all nine stored kinds, the checked reader and
-// the writer; the EntityManager's loads and stores that use them live in
-// entity_files.cpp. Pure functions, main thread in practice.
+// entity_files.h: the codec of the per-chunk entity files
+// ("entities/<chunk id>.dat") and natural spawning. A file is a run of
+// records, each a one-byte EntityType tag and the kind's fixed-size record
+// image, little-endian. This header holds the record table of all nine
+// stored kinds, the checked reader, the writer, the chunk an entity is
+// stored for and the spawn plans; the EntityStore keeps the files. Pure
+// functions, main thread in practice.
 // Invariants: a record reaches a constructor only with every named field
 // copied into a zeroed image and checked; written padding is always zero.
 #pragma once
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <span>
 #include <type_traits>
 #include <vector>
@@ -89,6 +91,10 @@ Entity* BuildEntity(const EntityRecord& record);
 // Appends an entity's current record; false (nothing appended) for kinds
 // that are never stored.
 bool AppendEntity(std::vector<uint8_t>& file, Entity& entity);
+
+// The id of the chunk an entity is stored for; nothing for a position no
+// record may hold.
+std::optional<uint64_t> StandingChunkID(const Entity& entity);
 
 // One creature of a chunk's natural population.
 struct SpawnPlan {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_set>
 
 #include "block.h"
 #include "chunk_manager.h"
@@ -12,6 +13,7 @@
 #include "coordinates.h"
 #include "creature_kinds.h"
 #include "dropped_item.h"
+#include "entity_files.h"
 #include "frustum.h"
 #include "minilight.h"
 #include "mining.h"
@@ -19,6 +21,7 @@
 #include "player.h"
 #include "shader.h"
 #include "slug.h"
+#include "storage.h"
 
 namespace {
 
@@ -92,6 +95,7 @@ EntityManager::EntityMap::iterator EntityManager::RemoveEntity(EntityMap::iterat
         if (cursor == it) ++cursor;
     }
     Entity* entity = it->second;
+    store_.Forget(entity->GetID());
     const EntityMap::iterator next = entities_.erase(it);
     if (walk_cursors_.empty()) {
         delete entity;
@@ -204,6 +208,7 @@ void EntityManager::RegisterQueued() {
             if (entity->GetType() != EntityType::PLAYER) {
                 std::fprintf(stderr, "Entity of kind %d not added: its position or velocity is not finite\n",
                              static_cast<int>(entity->GetType()));
+                store_.Forget(entity->GetID());
                 delete entity;
                 continue;
             }
@@ -398,4 +403,140 @@ bool EntityManager::BoxHitsSolidBlock(const AABB& box) const {
         }
     }
     return false;
+}
+
+// ---- per-chunk entity files and natural spawning ----------------------------
+
+void EntityManager::SetChunkManager(const ChunkManager* chunks) {
+    chunks_ = chunks;
+    if (chunks_) store_.Open(Storage::MoonFolder(chunks_->GetMoonID()) / "entities");
+}
+
+void EntityManager::FlushEntityFiles() { store_.Flush(); }
+
+void EntityManager::LoadInitialEntities() {
+    initial_entities_loaded_ = true;
+    if (!chunks_ || !store_.HasFolder()) return;
+    for (Chunk* chunk : chunks_->GetAllChunks()) {
+        if (!chunk->IsBorderChunk() && store_.HasFile(chunk->GetID())) ReadChunkFile(chunk->GetID());
+    }
+}
+
+void EntityManager::LoadChunkEntities(glm::ivec3 chunk_coords) {
+    if (!chunks_ || !store_.HasFolder()) return;
+    const uint64_t chunk_id = ChunkCoordsToID(chunk_coords);
+    // A damaged file still in place was read once; its entities never left.
+    if (store_.HoldsDamagedFile(chunk_id)) return;
+    if (store_.HasFile(chunk_id)) {
+        ReadChunkFile(chunk_id);
+    } else if (chunks_->GetChunk(chunk_coords)) {
+        SpawnNaturalPopulation(chunk_coords);
+    }
+}
+
+void EntityManager::ReadChunkFile(uint64_t chunk_id) {
+    const auto taken = [this](uint64_t id) { return FindEntity(id) != nullptr; };
+    for (const EntityRecord& record : store_.ReadChunk(chunk_id, taken)) {
+        Entity* entity = BuildEntity(record);
+        if (!entity) continue;
+        entity_count_ = std::max(entity_count_, record.ID());
+        AddEntity(entity);
+    }
+    CoverIDsThrough(entity_count_);
+}
+
+// The registered or queued entity with that id, or null.
+Entity* EntityManager::FindEntity(uint64_t id) const {
+    if (Entity* registered = GetEntityByID(id)) return registered;
+    const auto queued = std::find_if(entities_to_spawn_.begin(), entities_to_spawn_.end(),
+                                     [id](const Entity* e) { return e->GetID() == id; });
+    return queued == entities_to_spawn_.end() ? nullptr : *queued;
+}
+
+void EntityManager::SpawnNaturalPopulation(glm::ivec3 chunk_coords) {
+    const BlockID* blocks = chunks_->LoadedBlocks(chunk_coords);
+    if (!blocks) return;
+    const auto column_height = [blocks](int x, int z) { return ColumnSpawnHeight(blocks, x, z); };
+    for (const SpawnPlan& plan : PlanNaturalSpawns(chunks_->GetTerrainSettings().seed, chunk_coords.x,
+                                                   chunk_coords.z, wildlife_level_, column_height)) {
+        if (Entity* entity = BuildSpawned(plan)) AddEntity(entity);
+    }
+}
+
+void EntityManager::UnloadChunkEntities(glm::ivec3 chunk_coords) { UnloadChunksEntities({&chunk_coords, 1}); }
+
+// One pass sorts every entity into the chunks being stored; they are stored
+// in one batch and leave the world, but for those of a chunk whose damaged
+// file could not be set aside.
+void EntityManager::UnloadChunksEntities(std::span<const glm::ivec3> chunk_coords) {
+    if (!chunks_ || chunk_coords.empty()) return;
+    std::vector<EntityStore::ChunkEntities> chunks;
+    for (glm::ivec3 coords : chunk_coords) {
+        const uint64_t id = ChunkCoordsToID(coords);
+        chunks.push_back({id, ChunkEntitiesInWorld(id), {}});
+    }
+    SortIntoChunks(chunks);
+    const std::unordered_set<uint64_t> held = store_.Store(chunks, Locator());
+    std::unordered_set<const Entity*> queued_out;
+    for (const EntityStore::ChunkEntities& chunk : chunks) {
+        if (held.contains(chunk.chunk_id)) continue;
+        for (Entity* entity : chunk.standing) {
+            const auto it = entities_.find(entity->GetID());
+            if (it != entities_.end() && it->second == entity) {
+                RemoveEntity(it);
+            } else {
+                queued_out.insert(entity);
+            }
+        }
+    }
+    if (queued_out.empty()) return;
+    std::erase_if(entities_to_spawn_, [&](Entity* e) {
+        if (!queued_out.contains(e)) return false;
+        delete e;
+        return true;
+    });
+}
+
+void EntityManager::SaveAllEntities() {
+    if (!chunks_) return;
+    std::vector<EntityStore::ChunkEntities> chunks;
+    for (Chunk* chunk : chunks_->GetAllChunks()) chunks.push_back({chunk->GetID(), ChunkEntitiesInWorld(chunk->GetID()), {}});
+    SortIntoChunks(chunks);
+    store_.Store(chunks, Locator());
+    FlushEntityFiles();
+}
+
+// Until the first patch's files have been read, nothing of theirs is in the
+// world: a moon left while it loads keeps them whole.
+bool EntityManager::ChunkEntitiesInWorld(uint64_t chunk_id) const {
+    return initial_entities_loaded_ && chunks_->HasEntitiesInWorld(chunk_id);
+}
+
+// Every entity but the player, registered ones first, goes to the chunk it
+// stands in when that chunk is listed. Dead creatures that still owe their
+// loot throw it out first, so it is stored with them.
+void EntityManager::SortIntoChunks(std::vector<EntityStore::ChunkEntities>& chunks) {
+    std::unordered_map<uint64_t, size_t> index;
+    for (size_t i = 0; i < chunks.size(); ++i) index.emplace(chunks[i].chunk_id, i);
+    const auto place = [&](Entity* entity) {
+        if (entity->GetType() == EntityType::PLAYER) return;
+        const std::optional<uint64_t> chunk_id = StandingChunkID(*entity);
+        const auto it = chunk_id ? index.find(*chunk_id) : index.end();
+        if (it == index.end()) return;
+        if (entity->IsDead()) {
+            if (Entity* drop = TakePendingDrop(*entity)) AddEntity(drop);
+        }
+        chunks[it->second].standing.push_back(entity);
+    };
+    for (auto& [id, entity] : entities_) place(entity);
+    for (size_t i = 0; i < entities_to_spawn_.size(); ++i) place(entities_to_spawn_[i]);
+}
+
+EntityStore::Locate EntityManager::Locator() {
+    return [this](uint64_t id) -> std::optional<EntityStore::Whereabouts> {
+        Entity* entity = FindEntity(id);
+        const std::optional<uint64_t> chunk_id = entity && !entity->IsDead() ? StandingChunkID(*entity) : std::nullopt;
+        if (!chunk_id) return std::nullopt;
+        return EntityStore::Whereabouts{entity, *chunk_id};
+    };
 }

@@ -2,7 +2,8 @@
 // fixed-step physics: queued entities join at SelfUpdate and get ids, the dead
 // leave, bodies fall and collide with the blocks axis by axis, slugs fly, hit
 // and stick, and the creatures and the moon ask it for mobs and remove stacks
-// and minilights. A by-value member of the Moon, main thread only.
+// and minilights; chunks' entities are read back, spawned and stored through
+// its EntityStore. A by-value member of the Moon, main thread only.
 // Invariants: every entity it holds, registered or queued, is deleted by it
 // and by nobody else; an entity taken out while a walk over the registry runs
 // leaves the registry at once but is deleted only when the walk is over, so
@@ -14,7 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <memory>
+#include <span>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -24,10 +25,10 @@
 
 #include "block.h"
 #include "entity.h"
+#include "entity_store.h"
 #include "item.h"
 
 class ChunkManager;
-class EntityFileWriter;
 struct CraterDrop;
 class Minilight;
 class Slug;
@@ -75,7 +76,8 @@ public:
 
     // The blocks bodies collide with. Without one there is no world at all:
     // everything moves through open space.
-    void SetChunkManager(const ChunkManager* chunks) { chunks_ = chunks; }
+    // Its moon's entity files are opened with it.
+    void SetChunkManager(const ChunkManager* chunks);
 
     // The counter as the moon's file holds it: ids up to it are taken.
     void SetEntityCount(uint64_t count) { entity_count_ = reserved_through_ = count; }
@@ -88,15 +90,15 @@ public:
     // Natural spawning fills new chunks by this level (clamped to 0..1).
     void SetWildlifeLevel(float wildlife_level) { wildlife_level_ = wildlife_level; }
 
-    // Per-chunk entity files (entity_files.cpp): the interior of the first
-    // patch is read back; a chunk joining later is read back or, without a
-    // file, populated from the seed; a chunk leaving the interior is stored
-    // and its entities leave the world; at the moon's end everything is
-    // stored without leaving. Every entity ends up in the world or in one
-    // file, never both.
+    // Per-chunk entity files (kept by the EntityStore): the interior of the
+    // first patch is read back; a chunk joining later is read back or,
+    // without a file, populated from the seed; chunks leaving the interior
+    // are stored together and their entities leave the world; at the moon's
+    // end everything is stored without leaving.
     void LoadInitialEntities();
     void LoadChunkEntities(glm::ivec3 chunk_coords);
     void UnloadChunkEntities(glm::ivec3 chunk_coords);
+    void UnloadChunksEntities(std::span<const glm::ivec3> chunk_coords);
     void SaveAllEntities();
     // Blocks until every stored file has reached the disk (stores are written
     // in the background so a moving patch never waits for it).
@@ -130,16 +132,12 @@ private:
     uint64_t NextID();
     void CoverIDsThrough(uint64_t id);
 
-    std::filesystem::path EntityFolder() const;
-    std::filesystem::path EntityFilePath(uint64_t chunk_id) const;
-    bool HasEntityFolder() const;
-    EntityFileWriter& FileWriter();
-    bool EntityFileExists(const std::filesystem::path& path);
-    void ReadEntityFile(const std::filesystem::path& path, uint64_t chunk_id);
+    void ReadChunkFile(uint64_t chunk_id);
+    Entity* FindEntity(uint64_t id) const;
     void SpawnNaturalPopulation(glm::ivec3 chunk_coords);
-    void QueuePendingDrops(const std::function<bool(const Entity&)>& selected);
-    bool StoreChunk(uint64_t chunk_id, const std::vector<Entity*>& standing);
-    std::optional<std::vector<uint8_t>> StoredRecordsToExtend(const std::filesystem::path& path);
+    bool ChunkEntitiesInWorld(uint64_t chunk_id) const;
+    void SortIntoChunks(std::vector<EntityStore::ChunkEntities>& chunks);
+    EntityStore::Locate Locator();
 
     EntityMap entities_;
     std::vector<Entity*> entities_to_spawn_;
@@ -151,8 +149,5 @@ private:
     std::vector<EntityMap::iterator> walk_cursors_;  // the next entry of every walk in progress
     std::vector<Entity*> removed_;                   // out of the registry, deleted when the walks end
     float wildlife_level_ = 0.5f;
-    std::shared_ptr<EntityFileWriter> file_writer_;  // made at the first store
-    // Chunks whose damaged file was read (its sound records are in the world)
-    // and still stands in place: it is set aside before it is replaced.
-    std::unordered_set<uint64_t> damaged_files_;
+    EntityStore store_;
 };

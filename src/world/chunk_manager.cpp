@@ -244,7 +244,7 @@ void ChunkManager::CreateInitialPatchAround(glm::ivec3 center_chunk, int render_
 void ChunkManager::AdjustChunkPatchAround(glm::ivec3 center_chunk, int render_distance) {
     const ChunkPatch patch{center_chunk, render_distance};
     FilterQueue(patch);
-    RemoveLeavingChunks(patch);
+    std::vector<glm::ivec3> storing = RemoveLeavingChunks(patch);
 
     std::vector<Chunk*> to_build;
     std::vector<Chunk*> to_convert;
@@ -256,8 +256,7 @@ void ChunkManager::AdjustChunkPatchAround(glm::ivec3 center_chunk, int render_di
             if (!chunk) {
                 to_build.push_back(ReviveOrCreate(coords, on_ring));
             } else if (on_ring) {
-                if (entities_) entities_->UnloadChunkEntities(coords);
-                chunks_with_entities_.erase(chunk->GetID());
+                storing.push_back(coords);
                 chunk->SetIsBorderChunk(true);
             } else if (chunk->IsBorderChunk()) {
                 chunk->SetIsBorderChunk(false);
@@ -265,6 +264,7 @@ void ChunkManager::AdjustChunkPatchAround(glm::ivec3 center_chunk, int render_di
             }
         }
     }
+    StoreEntitiesOf(storing);
     for (Chunk* chunk : to_convert) {
         QueueJob(PromotionJob(chunk));
         RequestEntities(chunk->GetID());
@@ -294,18 +294,27 @@ void ChunkManager::FilterQueue(const ChunkPatch& patch) {
     job_queue_.swap(kept);
 }
 
-void ChunkManager::RemoveLeavingChunks(const ChunkPatch& patch) {
+// Returns the coordinates of the chunks that left: their entities are to be stored.
+std::vector<glm::ivec3> ChunkManager::RemoveLeavingChunks(const ChunkPatch& patch) {
+    std::vector<glm::ivec3> left;
     for (auto it = chunks_.begin(); it != chunks_.end();) {
         Chunk* chunk = it->second;
         if (patch.Contains(chunk->GetCoords())) {
             ++it;
             continue;
         }
-        if (entities_) entities_->UnloadChunkEntities(chunk->GetCoords());
-        chunks_with_entities_.erase(it->first);
+        left.push_back(chunk->GetCoords());
         leaving_[it->first] = chunk;
         it = chunks_.erase(it);
     }
+    return left;
+}
+
+// The entities of the ring and of the chunks that left are stored in one go;
+// those chunks' entities are then no longer in the world.
+void ChunkManager::StoreEntitiesOf(const std::vector<glm::ivec3>& chunks) {
+    if (entities_) entities_->UnloadChunksEntities(chunks);
+    for (glm::ivec3 coords : chunks) chunks_with_entities_.erase(ChunkCoordsToID(coords));
 }
 
 // A chunk that left but still waits for a job comes back as it is; any other

@@ -159,7 +159,8 @@ private:
     void QueueNewChunkJob(Chunk* chunk);
     void RequestEntities(uint64_t chunk_id);
     void FilterQueue(const ChunkPatch& patch);
-    void RemoveLeavingChunks(const ChunkPatch& patch);
+    std::vector<glm::ivec3> RemoveLeavingChunks(const ChunkPatch& patch);
+    void StoreEntitiesOf(const std::vector<glm::ivec3>& chunks);
     Chunk* ReviveOrCreate(glm::ivec3 coords, bool is_border_chunk);
     void RetireIdleLeavingChunks(size_t limit);
     void DeleteChunk(Chunk* chunk);

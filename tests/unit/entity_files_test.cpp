@@ -14,6 +14,7 @@
 #include <set>
 
 #include "dropped_item.h"
+#include "entity_file_writer.h"
 #include "entity_files.h"
 #include "entity_manager.h"
 #include "astronaut.h"
@@ -721,6 +722,86 @@ TEST_F(EntityStore, ADamagedFileThatCannotBeSetAsideIsKeptAndItsEntitiesStay) {
     EXPECT_EQ(StoredIDs(), (std::multiset<uint64_t>{7}));
 }
 
+// Every id in every entity file, those of chunks in the world included.
+std::multiset<uint64_t> IDsInAllFiles() { return StoredIDs(); }
+
+// A kill may strike between any two batches: an entity read back keeps its
+// record in its old file until the batch that stores it elsewhere (or takes
+// it out of the world) takes that record out, so it is in exactly one file.
+TEST_F(EntityStore, EveryEntityReadBackIsInExactlyOneFileAfterEveryStore) {
+    std::vector<uint8_t> file;
+    for (uint64_t id = 1; id <= 3; ++id) {
+        const std::vector<uint8_t> record = MobRecord(id, {4.0f + id, 70, 5});
+        file.insert(file.end(), record.begin(), record.end());
+    }
+    const std::vector<uint8_t> gold = FileOf(EntityType::DROPPED_ITEM, DroppedItemData{4, {8, 70, 8}, ItemID::gold, 2, 0.0f});
+    file.insert(file.end(), gold.begin(), gold.end());
+    fs::create_directories(EntityFolder());
+    WriteAllBytes(FileOfChunk(0, 0), file);
+    entities_.LoadChunkEntities({0, 0, 0});
+    entities_.SelfUpdate();
+    ASSERT_EQ(entities_.GetEntityTotal(), 4u);
+
+    entities_.GetEntityByID(1)->PlaceAt({70, 70, 5});  // onto the ring, chunk (2, 0)
+    entities_.UnloadChunkEntities({2, 0, 0});
+    entities_.FlushEntityFiles();
+    EXPECT_EQ(IDsInAllFiles(), (std::multiset<uint64_t>{1, 2, 3, 4})) << "stored on the ring, gone from its old file";
+
+    ASSERT_TRUE(entities_.DestroyItemNear(ItemID::gold, {8, 70, 8}, 1.0f));
+    entities_.UnloadChunkEntities({2, 0, 0});  // the next store, wherever it is
+    entities_.FlushEntityFiles();
+    EXPECT_EQ(IDsInAllFiles(), (std::multiset<uint64_t>{1, 2, 3})) << "taken out of the world, so out of its file";
+
+    entities_.GetEntityByID(2)->PlaceAt({40, 70, 5});  // into chunk (1, 0), whose entities are in the world
+    entities_.UnloadChunkEntities({0, 0, 0});
+    entities_.FlushEntityFiles();
+    EXPECT_EQ(IDsInAllFiles(), (std::multiset<uint64_t>{1, 2, 3})) << "its file replaced, the walker's record moved along";
+    EXPECT_EQ(ParseEntityFile(ReadAllBytes(FileOfChunk(1, 0))).records.size(), 1u);
+    ASSERT_NE(entities_.GetEntityByID(2), nullptr);
+
+    entities_.LoadChunkEntities({1, 0, 0});  // read again while the walker is in the world: no twin
+    entities_.SelfUpdate();
+    EXPECT_EQ(entities_.GetEntityTotal(), 1u);
+}
+
+// Batches of entity files land all or nothing: a run killed while staging a
+// batch leaves the files as they were, one killed after the batch's commit
+// has it finished when the folder is opened again.
+TEST(EntityFileBatches, AKilledRunLeavesTheFilesOfOneWholeBatch) {
+    TempDataRoot root;
+    const fs::path folder = root.Path() / "entities";
+    const std::vector<uint8_t> old_a{1, 2, 3}, old_b{4, 5}, new_a{6, 7}, new_c{8};
+    struct Case {
+        const char* killed;
+        const char* stage;
+        bool lands;
+    };
+    const Case cases[] = {{"while staging", "staged", false}, {"after the commit", "committed", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.killed);
+        fs::remove_all(folder);
+        fs::create_directories(folder / c.stage);
+        WriteAllBytes(folder / "1.dat", old_a);
+        WriteAllBytes(folder / "2.dat", old_b);
+        WriteAllBytes(folder / c.stage / "1.dat", new_a);
+        WriteAllBytes(folder / c.stage / "2.dat", {});  // an empty staged file removes its file
+        WriteAllBytes(folder / c.stage / "3.dat", new_c);
+        EntityFileWriter::Recover(folder);
+        EXPECT_EQ(ReadAllBytes(folder / "1.dat"), c.lands ? new_a : old_a);
+        EXPECT_EQ(fs::exists(folder / "2.dat"), !c.lands);
+        EXPECT_EQ(fs::exists(folder / "3.dat"), c.lands);
+        EXPECT_FALSE(fs::exists(folder / "staged"));
+        EXPECT_FALSE(fs::exists(folder / "committed"));
+    }
+    EntityFileWriter writer;
+    writer.Commit({{folder / "1.dat", old_a}, {folder / "3.dat", std::nullopt}, {folder / "4.dat", new_c}});
+    writer.Flush();
+    EXPECT_EQ(ReadAllBytes(folder / "1.dat"), old_a);
+    EXPECT_FALSE(fs::exists(folder / "3.dat"));
+    EXPECT_EQ(ReadAllBytes(folder / "4.dat"), new_c);
+    EXPECT_FALSE(fs::exists(folder / "committed"));
+}
+
 // ---- streaming: a random walk that never loses or duplicates anyone -------------
 
 TEST(EntityStreaming, RandomWalksNeverLoseOrDuplicateAnEntity) {
@@ -754,6 +835,9 @@ TEST(EntityStreaming, RandomWalksNeverLoseOrDuplicateAnEntity) {
             EXPECT_TRUE(seen.contains(id)) << "step " << step << ": entity " << id << " was lost";
         }
         EXPECT_FALSE(seen.contains(0)) << "step " << step;
+        const std::multiset<uint64_t> on_disk = IDsInAllFiles();
+        for (uint64_t id : std::set<uint64_t>(on_disk.begin(), on_disk.end()))
+            EXPECT_EQ(on_disk.count(id), 1u) << "step " << step << ": entity " << id << " is in two files";
     };
 
     std::uniform_int_distribution<int> step_size(-1, 1);

@@ -30,6 +30,9 @@ constexpr int MAX_RENDER_DISTANCE = 12;
 // to the GPU and deletes at most this many chunks that left the patch.
 constexpr size_t UPLOAD_BYTE_BUDGET = 4u << 20;
 constexpr size_t MAX_CHUNKS_RETIRED_PER_FRAME = 4;
+// Files a batch save writes at once: syncs running side by side share the
+// file system's commits, so a whole patch reaches the disk in one go.
+constexpr unsigned SAVE_WRITER_THREADS = 8;
 constexpr float PLAYER_GRAVITY = 5.0f;
 constexpr float MOB_GRAVITY = 10.0f;
 

@@ -2,36 +2,42 @@
 #include "file_io.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <fstream>
+#include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* TEMPORARY_MARK = ".tmp";
+constexpr std::string_view TEMPORARY_MARK = ".tmp";
+constexpr std::string_view LEFTOVER_MARK = ".removing";
 
-// "<name>.tmp<pid>_<n>": the process id tells a stale file from one in flight.
-fs::path TemporaryNameFor(const fs::path& path) {
+// "<name><mark><pid>_<n>": the process id tells a stale file from one in flight.
+fs::path RunOwnedNameFor(const fs::path& path, std::string_view mark) {
     static std::atomic<unsigned> counter{0};
-    return fs::path(path.string() + TEMPORARY_MARK + std::to_string(getpid()) + "_" + std::to_string(counter++));
+    return fs::path(path.string() + std::string(mark) + std::to_string(getpid()) + "_" + std::to_string(counter++));
 }
 
 bool AllDigits(std::string_view text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// The process id in a temporary name of ours, or nothing for any other name.
-std::optional<std::string_view> TemporaryOwner(std::string_view name) {
-    const size_t mark = name.rfind(TEMPORARY_MARK);
+// The process id in a name of ours made with `mark_text`, or nothing for any
+// other name.
+std::optional<std::string_view> RunOwner(std::string_view name, std::string_view mark_text) {
+    const size_t mark = name.rfind(mark_text);
     if (mark == std::string_view::npos || mark == 0) return std::nullopt;
-    const std::string_view tail = name.substr(mark + std::char_traits<char>::length(TEMPORARY_MARK));
+    const std::string_view tail = name.substr(mark + mark_text.size());
     const size_t split = tail.find('_');
     if (split == std::string_view::npos) return std::nullopt;
     const std::string_view pid = tail.substr(0, split);
@@ -39,12 +45,16 @@ std::optional<std::string_view> TemporaryOwner(std::string_view name) {
     return pid;
 }
 
+// A name made with `mark` by a run other than this one.
+bool IsStale(const fs::path& path, std::string_view mark) {
+    const std::string name = path.filename().string();
+    const std::optional<std::string_view> owner = RunOwner(name, mark);
+    return owner && *owner != std::to_string(getpid());
+}
+
 bool IsStaleTemporaryFile(const fs::directory_entry& entry) {
     std::error_code ec;
-    if (!entry.is_regular_file(ec)) return false;
-    const std::string name = entry.path().filename().string();
-    const std::optional<std::string_view> owner = TemporaryOwner(name);
-    return owner && *owner != std::to_string(getpid());
+    return entry.is_regular_file(ec) && IsStale(entry.path(), TEMPORARY_MARK);
 }
 
 bool WriteAll(int fd, const uint8_t* bytes, size_t size) {
@@ -57,6 +67,40 @@ bool WriteAll(int fd, const uint8_t* bytes, size_t size) {
     return true;
 }
 
+// Writes the bytes to a temporary file beside `path`, syncs it and renames it
+// over `path`: afterwards the new content survives a power cut once the
+// folder is synced. False (and the old file untouched) on failure.
+bool ReplaceThroughTemporary(const fs::path& path, const uint8_t* bytes, size_t size) {
+    const fs::path temp = RunOwnedNameFor(path, TEMPORARY_MARK);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = WriteAll(fd, bytes, size);
+    ok = (::fsync(fd) == 0) && ok;
+    ok = (::close(fd) == 0) && ok;
+    if (ok) ok = (std::rename(temp.c_str(), path.c_str()) == 0);
+    if (!ok) {
+        std::error_code ec;
+        fs::remove(temp, ec);
+    }
+    return ok;
+}
+
+// Everything up to one byte past the cap, so a file that grew since its size
+// was read still shows as too large.
+std::optional<std::vector<uint8_t>> ReadAll(int fd, size_t max_size) {
+    std::vector<uint8_t> bytes;
+    constexpr size_t BLOCK = 64 * 1024;
+    for (;;) {
+        const size_t old_size = bytes.size();
+        if (old_size > max_size) return std::nullopt;
+        bytes.resize(old_size + std::min(BLOCK, max_size + 1 - old_size));
+        const ssize_t n = ::read(fd, bytes.data() + old_size, bytes.size() - old_size);
+        if (n < 0) return std::nullopt;
+        bytes.resize(old_size + static_cast<size_t>(n));
+        if (n == 0) return bytes;
+    }
+}
+
 }  // namespace
 
 void SyncFolder(const fs::path& folder) {
@@ -67,37 +111,45 @@ void SyncFolder(const fs::path& folder) {
 }
 
 bool WriteFileAtomically(const fs::path& path, const void* data, size_t size) {
-    const fs::path temp = TemporaryNameFor(path);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, static_cast<const uint8_t*>(data), size);
-    ok = (::fsync(fd) == 0) && ok;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = (std::rename(temp.c_str(), path.c_str()) == 0);
-    if (!ok) {
-        std::error_code ec;
-        fs::remove(temp, ec);
-        return false;
-    }
+    if (!ReplaceThroughTemporary(path, static_cast<const uint8_t*>(data), size)) return false;
     SyncFolder(path.parent_path());
     return true;
 }
 
+std::vector<fs::path> WriteFilesAtomically(std::vector<FileToWrite> files, unsigned threads) {
+    std::atomic<size_t> next{0};
+    std::mutex mutex;
+    std::vector<fs::path> failed;
+    std::set<fs::path> folders;
+    const auto write_some = [&] {
+        for (size_t i = next++; i < files.size(); i = next++) {
+            const std::vector<uint8_t> bytes = files[i].bytes();
+            const bool ok = ReplaceThroughTemporary(files[i].path, bytes.data(), bytes.size());
+            std::lock_guard lock(mutex);
+            if (ok)
+                folders.insert(files[i].path.parent_path());
+            else
+                failed.push_back(files[i].path);
+        }
+    };
+    std::vector<std::thread> writers;
+    for (unsigned t = 1; t < std::min<size_t>(threads, files.size()); ++t) writers.emplace_back(write_some);
+    write_some();
+    for (std::thread& writer : writers) writer.join();
+    for (const fs::path& folder : folders) SyncFolder(folder);
+    return failed;
+}
+
+// Only a regular file is read: anything else (a FIFO, a device) is refused
+// before a read could wait on it.
 std::optional<std::vector<uint8_t>> ReadFileCapped(const fs::path& path, size_t max_size) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<uint8_t> bytes;
-    constexpr size_t CHUNK = 64 * 1024;
-    while (in) {
-        const size_t old_size = bytes.size();
-        if (old_size > max_size) return std::nullopt;
-        bytes.resize(old_size + CHUNK);
-        in.read(reinterpret_cast<char*>(bytes.data() + old_size), CHUNK);
-        bytes.resize(old_size + static_cast<size_t>(in.gcount()));
-    }
-    if (in.bad() || bytes.size() > max_size) return std::nullopt;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat info{};
+    std::optional<std::vector<uint8_t>> bytes;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) <= max_size)
+        bytes = ReadAll(fd, max_size);
+    ::close(fd);
     return bytes;
 }
 
@@ -114,6 +166,28 @@ bool SetAsideDamagedFile(const fs::path& path) {
     SyncFolder(path.parent_path());
     std::fprintf(stderr, "%s is damaged; kept it as %s\n", path.c_str(), aside.c_str());
     return true;
+}
+
+bool RemoveFolderAtomically(const fs::path& folder, std::error_code& error) {
+    error.clear();
+    const fs::path leftover = RunOwnedNameFor(folder, LEFTOVER_MARK);
+    fs::rename(folder, leftover, error);
+    if (error) {
+        const bool absent = error == std::errc::no_such_file_or_directory;
+        if (absent) error.clear();
+        return absent;
+    }
+    SyncFolder(folder.parent_path());
+    fs::remove_all(leftover, error);
+    return true;
+}
+
+void RemoveStaleFolderLeftovers(const fs::path& parent) {
+    std::error_code ec;
+    for (fs::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code remove_ec;
+        if (IsStale(it->path(), LEFTOVER_MARK)) fs::remove_all(it->path(), remove_ec);
+    }
 }
 
 void RemoveStaleTemporaryFiles(const fs::path& folder, bool include_subfolders) {

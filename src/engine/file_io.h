@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -18,6 +19,19 @@ bool WriteFileAtomically(const std::filesystem::path& path, const void* data, si
 // Makes the renames and removals done inside `folder` survive a power cut.
 void SyncFolder(const std::filesystem::path& folder);
 
+// One file of a batch: its bytes are made on the thread that writes it.
+struct FileToWrite {
+    std::filesystem::path path;
+    std::function<std::vector<uint8_t>()> bytes;
+};
+
+// Writes a batch of files, `threads` at a time, each through its own
+// temporary file that is synced before the rename; each folder is synced once,
+// after the last rename in it. When it returns every file written survives a
+// power cut. Returns the paths that could not be written (their old files are
+// untouched).
+std::vector<std::filesystem::path> WriteFilesAtomically(std::vector<FileToWrite> files, unsigned threads);
+
 // Reads a whole regular file of at most `max_size` bytes. Returns nothing when
 // the file is missing, not a regular file, unreadable or larger than the cap.
 std::optional<std::vector<uint8_t>> ReadFileCapped(const std::filesystem::path& path, size_t max_size);
@@ -26,6 +40,17 @@ std::optional<std::vector<uint8_t>> ReadFileCapped(const std::filesystem::path& 
 // one line on stderr saying what happened. Returns whether it was kept; when
 // it was not, the caller must leave the original in place (never overwrite it).
 bool SetAsideDamagedFile(const std::filesystem::path& path);
+
+// Removes `folder` and everything in it as one step: it is first renamed to a
+// leftover name of this run beside it (and that rename synced), then removed.
+// A run killed midway leaves the whole folder or a leftover, never half a
+// folder. True when the folder is gone from its place (or was never there);
+// `error` tells what failed otherwise, or why the leftover stayed.
+bool RemoveFolderAtomically(const std::filesystem::path& folder, std::error_code& error);
+
+// Removes, in `parent`, the leftovers of RemoveFolderAtomically that earlier
+// runs did not finish removing.
+void RemoveStaleFolderLeftovers(const std::filesystem::path& parent);
 
 // Removes the temporary files that WriteFileAtomically left behind in `folder`
 // (and its subfolders when `include_subfolders`) when an earlier run was

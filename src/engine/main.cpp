@@ -20,6 +20,7 @@
 #include "options.h"
 #include "play_screens.h"
 #include "shader.h"
+#include "slot_saves.h"
 #include "sound_system.h"
 #include "storage.h"
 #include "ui.h"
@@ -130,8 +131,12 @@ bool MainMenuFrame(Game& game, float delta_time) {
     }
     if (game.moon == nullptr && menu.IsLaunchButtonClicked()) {
         const auto [slot, settings] = menu.GetMoonData();
-        game.moon = LoadMoon(slot, settings);
-        menu.SetLaunchButtonClicked(false);
+        if (SlotSaves::IsSaving(slot)) {
+            menu.ShowLoadingScreen();  // launched again before its last save is on disk
+        } else {
+            game.moon = LoadMoon(slot, settings);
+            menu.SetLaunchButtonClicked(false);
+        }
     }
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -251,9 +256,10 @@ int main() {
 
     // Closing the window keeps everything played: a loaded moon and its
     // player are saved exactly as Save & Quit does, while the OpenGL context
-    // still exists.
+    // still exists, and the program ends only once every save is on disk.
     CloseInGameScreens(game);
     SaveAndLeaveMoon(std::move(game.moon));
+    SlotSaves::WaitForAll();
     OptionsManager::SaveOptions();
     SoundSystem::Exit();
     game.screens.reset();

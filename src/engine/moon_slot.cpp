@@ -9,6 +9,7 @@
 #include "file_io.h"
 #include "moon.h"
 #include "player_record.h"
+#include "slot_saves.h"
 #include "storage.h"
 
 namespace fs = std::filesystem;
@@ -100,10 +101,36 @@ std::unique_ptr<Moon> LoadMoon(int moon_id, MoonSettings moon_settings) {
     return moon;
 }
 
+bool SavePlayerFile(int moon_id, const PlayerData& data) {
+    const fs::path path = PlayerFilePath(moon_id);
+    const RecordState stored = ReadPlayerFile(path).state;
+    const bool damaged = stored == RecordState::MENDED || stored == RecordState::UNUSABLE;
+    if (damaged && !SetAsideDamagedFile(path)) {
+        std::fprintf(stderr, "Did not save the player of moon %d over its damaged %s\n", moon_id, path.c_str());
+        return false;
+    }
+    return WritePlayerFile(moon_id, data);
+}
+
+namespace {
+
+// The record is the first write of the slot's save; the moon's own follow.
+void LeaveMoon(std::unique_ptr<Moon> moon, const PlayerData& record) {
+    const int slot = moon->GetID();
+    SlotSaves::Queue(slot, [slot, record] { SavePlayerFile(slot, record); });
+    moon.reset();
+}
+
+}  // namespace
+
 void SaveAndLeaveMoon(std::unique_ptr<Moon> moon) {
-    if (moon != nullptr) WritePlayerFile(moon->GetID(), moon->GetPlayer()->GetPlayerData());
+    if (moon == nullptr) return;
+    const PlayerData record = moon->GetPlayer()->GetPlayerData();
+    LeaveMoon(std::move(moon), record);
 }
 
 void RespawnAndLeaveMoon(std::unique_ptr<Moon> moon) {
-    if (moon != nullptr) WritePlayerFile(moon->GetID(), RespawnRecord(*moon->GetPlayer()));
+    if (moon == nullptr) return;
+    const PlayerData record = RespawnRecord(*moon->GetPlayer());
+    LeaveMoon(std::move(moon), record);
 }

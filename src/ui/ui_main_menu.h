@@ -41,6 +41,9 @@ public:
     std::pair<int, MoonSettings> GetMoonData() const;
     // Shows the loading screen exactly while `level` is above 0.
     void SetLoadProgressLevel(float level);
+    // The loading screen at no progress yet: a launch waits for the slot's
+    // last save to reach the disk.
+    void ShowLoadingScreen() { load_moon_menu_.SetActive(true); }
     void ResetMoonSettings() { moon_settings_menu_.Reset(); }
     void RefreshMoonButtonText();
 

@@ -14,7 +14,7 @@ std::filesystem::path ChunkFilePath(int moon_id, uint64_t chunk_id) {
     return Storage::MoonFolder(moon_id) / "chunks" / (std::to_string(chunk_id) + ".chunk");
 }
 
-bool WriteChunkToDisk(const std::filesystem::path& path, const BlockID* blocks) {
+std::vector<uint8_t> EncodeChunkFile(const BlockID* blocks) {
     std::vector<uint8_t> records;
     records.reserve(16000);
     BlockID run_block = blocks[0];
@@ -31,6 +31,11 @@ bool WriteChunkToDisk(const std::filesystem::path& path, const BlockID* blocks) 
     }
     records.push_back(static_cast<uint8_t>(run_count));
     records.push_back(static_cast<uint8_t>(run_block));
+    return records;
+}
+
+bool WriteChunkToDisk(const std::filesystem::path& path, const BlockID* blocks) {
+    const std::vector<uint8_t> records = EncodeChunkFile(blocks);
     return WriteFileAtomically(path, records.data(), records.size());
 }
 

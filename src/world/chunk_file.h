@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <vector>
 
 #include "block.h"
 #include "constants.h"
@@ -17,6 +18,9 @@ std::filesystem::path ChunkFilePath(int moon_id, uint64_t chunk_id);
 
 // The largest file the writer can produce: one record per block.
 constexpr size_t MAX_CHUNK_FILE_SIZE = 2 * static_cast<size_t>(BLOCKS_IN_CHUNK);
+
+// The file's bytes for a chunk's 131072 blocks.
+std::vector<uint8_t> EncodeChunkFile(const BlockID* blocks);
 
 // Writes the whole file through a temporary file and a rename. False on failure.
 bool WriteChunkToDisk(const std::filesystem::path& path, const BlockID* blocks);

@@ -205,6 +205,17 @@ BlockID* ChunkManager::GetBlockMemory(uint64_t chunk_id) {
     return block_memory_.back().blocks;
 }
 
+std::unique_ptr<BlockID[]> ChunkManager::TakeBlockMemory(uint64_t chunk_id) {
+    for (auto it = block_memory_.begin(); it != block_memory_.end(); ++it) {
+        if (it->in_use && it->owner == chunk_id) {
+            std::unique_ptr<BlockID[]> blocks(it->blocks);
+            block_memory_.erase(it);
+            return blocks;
+        }
+    }
+    return nullptr;
+}
+
 void ChunkManager::ReuseBlockMemory(uint64_t chunk_id) {
     for (BlockMemory& memory : block_memory_) {
         if (memory.in_use && memory.owner == chunk_id) {
@@ -351,8 +362,7 @@ void ChunkManager::RetireIdleLeavingChunks(size_t limit) {
 void ChunkManager::DeleteChunk(Chunk* chunk) {
     chunk->MarkForDelete();
     if (BlocksToSave(chunk)) {
-        const BlockID* blocks = chunk->GetBlocks();
-        saver_->Submit({chunk->GetFilePath(), std::vector<BlockID>(blocks, blocks + BLOCKS_IN_CHUNK)});
+        saver_->Submit({chunk->GetFilePath(), CopyOfBlocks(chunk->GetBlocks())});
     }
     ReuseBlockMemory(chunk->GetID());
     running_kind_.erase(chunk);
@@ -602,13 +612,38 @@ void ChunkManager::UpdateGlobalLighting() {
 // ---- saving and drawing -------------------------------------------------
 
 // The chunks that left are written by the saver first; the loaded ones are
-// written here straight from their arrays, which nothing else touches now.
+// written here from copies of their arrays.
 void ChunkManager::WriteAllChunksToDisk() {
     RetireIdleLeavingChunks(leaving_.size());
     saver_->Flush();
-    for (auto& [id, chunk] : chunks_) {
-        if (BlocksToSave(chunk)) WriteChunkFile(chunk->GetFilePath(), chunk->GetBlocks());
-    }
+    WriteChunkFiles(SaveJobs([](Chunk* chunk) { return CopyOfBlocks(chunk->GetBlocks()); }));
+}
+
+// The loaded chunks' arrays leave the pool with their jobs, so nothing is
+// copied; the chunks go with them, and so does the saver with the writes of
+// chunks that left earlier.
+SlotSaves::Step ChunkManager::HandOverChunkWrites() {
+    RetireIdleLeavingChunks(leaving_.size());
+    auto jobs = std::make_shared<std::vector<ChunkSaveJob>>(
+        SaveJobs([this](Chunk* chunk) { return TakeBlockMemory(chunk->GetID()); }));
+    for (auto& [id, chunk] : chunks_) delete chunk;
+    chunks_.clear();
+    job_queue_.clear();
+    running_kind_.clear();
+    need_entities_.clear();
+    chunks_with_entities_.clear();
+    std::shared_ptr<ChunkSaver> saver = std::move(saver_);
+    return [jobs, saver]() mutable {
+        WriteChunkFiles(std::move(*jobs));
+        saver.reset();  // its last writes done
+    };
+}
+
+std::vector<ChunkSaveJob> ChunkManager::SaveJobs(const std::function<std::unique_ptr<BlockID[]>(Chunk*)>& blocks_of) {
+    std::vector<ChunkSaveJob> jobs;
+    for (auto& [id, chunk] : chunks_)
+        if (BlocksToSave(chunk)) jobs.push_back({chunk->GetFilePath(), blocks_of(chunk)});
+    return jobs;
 }
 
 std::vector<Chunk*> ChunkManager::VisibleChunks(const Plane* frustum) const {

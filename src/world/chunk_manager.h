@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -29,6 +30,7 @@
 #include "chunk_saver.h"
 #include "frustum.h"
 #include "moon_settings.h"
+#include "slot_saves.h"
 
 class ChunkWorkerPool;
 class EntityManager;
@@ -133,6 +135,8 @@ public:
 
     BlockID* GetBlockMemory(uint64_t chunk_id);
     void ReuseBlockMemory(uint64_t chunk_id);
+    // The chunk's array, out of the pool for good.
+    std::unique_ptr<BlockID[]> TakeBlockMemory(uint64_t chunk_id);
 
     // Interior chunks whose first mesh is uploaded (the loading gate).
     int GetLoadedChunkCount() const;
@@ -142,7 +146,12 @@ public:
     // The chunk of every queued job, front first.
     std::vector<glm::ivec3> GetQueuedJobChunks() const;
 
+    // Writes every loaded chunk now (and waits for the chunks that left).
     void WriteAllChunksToDisk();
+    // Leaving the moon, with the workers stopped: every chunk leaves the
+    // manager, and the returned step writes the loaded ones and finishes the
+    // writes of those that left before; it may run on any thread.
+    SlotSaves::Step HandOverChunkWrites();
     // Drawing (main thread, block shader in use): the interior chunks with a
     // mesh inside the frustum; their opaque faces; then, after the sky, their
     // see-through faces back to front from the camera.
@@ -174,6 +183,8 @@ private:
     void QueueBlockChange(Chunk* chunk);
     Chunk* LoadedChunk(glm::ivec3 chunk_coords) const;
     std::filesystem::path ChunkFolder() const;
+    // A job for every chunk whose blocks are to be saved, with `blocks_of` it.
+    std::vector<ChunkSaveJob> SaveJobs(const std::function<std::unique_ptr<BlockID[]>(Chunk*)>& blocks_of);
 
     unsigned texture_atlas_ = 0;
     std::vector<BlockMemory> block_memory_;
@@ -189,5 +200,5 @@ private:
     EntityManager* entities_ = nullptr;
     std::unordered_map<uint64_t, Chunk*> leaving_;    // out of the patch, a job may still use them
     std::unordered_map<const Chunk*, uint8_t> running_kind_;  // JobKind of each chunk's job in the pool
-    std::unique_ptr<ChunkSaver> saver_;
+    std::shared_ptr<ChunkSaver> saver_;
 };

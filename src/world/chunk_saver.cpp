@@ -3,11 +3,37 @@
 #include "chunk_saver.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "chunk_file.h"
+#include "constants.h"
+#include "file_io.h"
+
+namespace {
+
+void ReportUnwritten(const std::filesystem::path& path) {
+    std::fprintf(stderr, "Could not write chunk file %s\n", path.c_str());
+}
+
+}  // namespace
 
 void WriteChunkFile(const std::filesystem::path& path, const BlockID* blocks) {
-    if (!WriteChunkToDisk(path, blocks)) std::fprintf(stderr, "Could not write chunk file %s\n", path.c_str());
+    if (!WriteChunkToDisk(path, blocks)) ReportUnwritten(path);
+}
+
+std::unique_ptr<BlockID[]> CopyOfBlocks(const BlockID* blocks) {
+    auto copy = std::make_unique_for_overwrite<BlockID[]>(BLOCKS_IN_CHUNK);
+    std::memcpy(copy.get(), blocks, BLOCKS_IN_CHUNK);
+    return copy;
+}
+
+void WriteChunkFiles(std::vector<ChunkSaveJob> jobs) {
+    std::vector<FileToWrite> files;
+    files.reserve(jobs.size());
+    for (const ChunkSaveJob& job : jobs)
+        files.push_back({job.path, [&job] { return EncodeChunkFile(job.blocks.get()); }});
+    for (const std::filesystem::path& path : WriteFilesAtomically(std::move(files), SAVE_WRITER_THREADS))
+        ReportUnwritten(path);
 }
 
 ChunkSaver::ChunkSaver() : thread_(&ChunkSaver::Loop, this) {}
@@ -48,7 +74,7 @@ void ChunkSaver::Loop() {
         ChunkSaveJob job = std::move(jobs_.front());
         jobs_.pop_front();
         lock.unlock();
-        WriteChunkFile(job.path, job.blocks.data());
+        WriteChunkFile(job.path, job.blocks.get());
         lock.lock();
         const std::string key = job.path.string();
         if (--pending_[key] == 0) pending_.erase(key);

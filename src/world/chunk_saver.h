@@ -1,13 +1,15 @@
 // chunk_saver.h: ChunkSaver, one background thread that writes the files of
 // chunks leaving the patch, so the main thread never waits for a disk. The
-// main thread hands over a copy of the blocks as a plain job under a mutex
-// and condition variable. Invariant: a path is never read back (WaitFor) while
-// a write to it is still pending.
+// main thread hands over the blocks as a plain job under a mutex and
+// condition variable. WriteChunkFiles writes many chunks at once (leaving a
+// moon) on whatever thread calls it. Invariant: a path is never read back
+// (WaitFor) while a write to it is still pending.
 #pragma once
 
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -21,8 +23,15 @@ void WriteChunkFile(const std::filesystem::path& path, const BlockID* blocks);
 
 struct ChunkSaveJob {
     std::filesystem::path path;
-    std::vector<BlockID> blocks;
+    std::unique_ptr<BlockID[]> blocks;  // BLOCKS_IN_CHUNK of them
 };
+
+// A copy of a chunk's blocks for a job.
+std::unique_ptr<BlockID[]> CopyOfBlocks(const BlockID* blocks);
+
+// Writes every job's file, several at once, synced as one batch; says on
+// standard error which could not be written.
+void WriteChunkFiles(std::vector<ChunkSaveJob> jobs);
 
 class ChunkSaver {
 public:

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <ctime>
 #include <optional>
-#include <fstream>
 #include <system_error>
 
 #include <glad/gl.h>
@@ -21,6 +20,7 @@
 #include "options.h"
 #include "rng.h"
 #include "shader.h"
+#include "slot_saves.h"
 #include "sound_system.h"
 #include "storage.h"
 #include "viewport.h"
@@ -42,19 +42,24 @@ constexpr double FIRST_PERSON_DEPTH_SLICE = 1.0 / 1024.0;
 
 fs::path MoonFilePath(const fs::path& moon_dir) { return moon_dir / "moon.dat"; }
 
-// Up to one byte more than a sound file holds, so an overlong file shows.
-std::optional<std::vector<uint8_t>> ReadMoonFileBytes(const fs::path& path) {
-    std::vector<uint8_t> bytes(MOON_FILE_SIZE + 1);
-    std::ifstream in(path, std::ios::binary);
-    if (!in || !fs::is_regular_file(path)) return std::nullopt;
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<size_t>(in.gcount()));
-    return bytes;
-}
+// Plenty for a 64-byte record; an overlong file is read and mended, a
+// larger one is not a moon file.
+constexpr size_t MOON_FILE_READ_CAP = 64 * 1024;
 
 bool WriteMoonFile(const fs::path& path, const MoonSettings& settings) {
     const MoonBytes bytes = EncodeMoonSettings(settings);
     return WriteFileAtomically(path, bytes.data(), bytes.size());
+}
+
+// The last write of a left moon. A damaged file that stayed in place is set
+// aside now or, when that still fails, not written over.
+void SaveMoonFile(int moon_id, const MoonSettings& settings, bool damaged_file_in_place) {
+    const fs::path path = MoonFilePath(Storage::MoonFolder(moon_id));
+    if (damaged_file_in_place && !SetAsideDamagedFile(path)) {
+        std::fprintf(stderr, "Did not save the settings of moon %d over its damaged %s\n", moon_id, path.c_str());
+        return;
+    }
+    if (!WriteMoonFile(path, settings)) std::fprintf(stderr, "Could not save moon %d\n", moon_id);
 }
 
 }  // namespace
@@ -86,7 +91,7 @@ OpenedMoonFile OpenMoonFile(const fs::path& moon_dir, const MoonSettings& given)
         WriteMoonFile(path, fresh);
         return {fresh, false};
     }
-    const std::optional<std::vector<uint8_t>> bytes = ReadMoonFileBytes(path);
+    const std::optional<std::vector<uint8_t>> bytes = ReadFileCapped(path, MOON_FILE_READ_CAP);
     DecodedMoonSettings decoded = bytes ? DecodeMoonSettings(bytes->data(), bytes->size(), given)
                                         : DecodedMoonSettings{given, "cannot be read"};
     // A fog that had to be mended, or never was drawn, would switch the fog off for good.
@@ -125,6 +130,7 @@ Moon::Moon(int moon_id, MoonSettings moon_settings)
       initial_chunk_count_((2 * OptionsManager::GetOptions().render_distance + 1) *
                            (2 * OptionsManager::GetOptions().render_distance + 1)),
       player_(new Player()) {
+    SlotSaves::WaitFor(moon_id);  // the slot's last save reaches the disk first
     const OpenedMoonFile opened = OpenMoonFile(Storage::MoonFolder(moon_id), moon_settings);
     settings_ = opened.settings;
     damaged_moon_file_in_place_ = opened.damaged_file_in_place;
@@ -140,27 +146,28 @@ Moon::Moon(int moon_id, MoonSettings moon_settings)
     entity_manager_.AddEntity(player_);
 }
 
+// Leaving stores the entities (their store lands its batch here), then hands
+// the rest to the slot's background saver, one step after the other: the
+// chunk files and, last, "moon.dat", which completes the save. The frame goes on meanwhile; the slot opens again only
+// once every step is done.
 Moon::~Moon() {
     chunk_manager_.StopWorkerPool();
     entity_manager_.SaveAllEntities();
-    chunk_manager_.WriteAllChunksToDisk();
-    SaveMoonFile();
+    SlotSaves::Queue(id_, chunk_manager_.HandOverChunkWrites());
+    SlotSaves::Queue(id_, [id = id_, settings = SettingsToSave(), damaged = damaged_moon_file_in_place_] {
+        SaveMoonFile(id, settings, damaged);
+    });
     current_moon_ = nullptr;
 }
 
-void Moon::SaveMoonFile() {
-    settings_.world_time = clock_.WorldTime();
-    settings_.skybox_reversed = clock_.SkyboxReversed();
-    settings_.skybox_phase = clock_.SkyboxPhase();
-    settings_.base_fog_color = base_fog_color_;
-    settings_.entity_count = entity_manager_.GetEntityCount();
-    const fs::path path = MoonFilePath(Storage::MoonFolder(id_));
-    if (damaged_moon_file_in_place_ && !SetAsideDamagedFile(path)) {
-        std::fprintf(stderr, "Did not save the settings of moon %d over its damaged %s\n", id_, path.c_str());
-        return;
-    }
-    damaged_moon_file_in_place_ = false;
-    if (!WriteMoonFile(path, settings_)) std::fprintf(stderr, "Could not save moon %d\n", id_);
+MoonSettings Moon::SettingsToSave() const {
+    MoonSettings settings = settings_;
+    settings.world_time = clock_.WorldTime();
+    settings.skybox_reversed = clock_.SkyboxReversed();
+    settings.skybox_phase = clock_.SkyboxPhase();
+    settings.base_fog_color = base_fog_color_;
+    settings.entity_count = entity_manager_.GetEntityCount();
+    return settings;
 }
 
 // The moon's file as it was last saved, its counter raised to cover ids the

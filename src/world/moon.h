@@ -1,7 +1,8 @@
 // moon.h: Moon, the one loaded world: its settings and "moon.dat", the clock
 // with sky and fog, the sky cube, the chunk manager and the entity manager
 // with the player, the pending HUD message and the queued craters. Created
-// and deleted on the main thread; deleting it saves the slot. Worker threads
+// and deleted on the main thread; deleting it saves the slot in the
+// background (SlotSaves), and creating it waits for that save. Worker threads
 // never touch it (chunk jobs get what they need captured on dispatch).
 // Invariant: at most one Moon exists; GetCurrentMoon points to it while it
 // lives, and the chunk workers are stopped before it goes away.
@@ -44,7 +45,9 @@ std::filesystem::path UniqueScreenshotPath(const std::filesystem::path& folder, 
 
 class Moon {
 public:
+    // Waits for the slot's last save to reach the disk before opening it.
     Moon(int moon_id, MoonSettings moon_settings);
+    // Saves the slot in the background (SlotSaves); see moon.cpp.
     ~Moon();
     Moon(const Moon&) = delete;
     Moon& operator=(const Moon&) = delete;
@@ -95,8 +98,9 @@ private:
     void BlastQueuedCrater();
     void RelightOnPhaseChange();
     void AdjustPatchWhenDue();
-    void SaveMoonFile();
     bool RecordEntityIDsThrough(uint64_t through);
+    // "moon.dat" as leaving stores it: the clock, sky, fog and entity counter now.
+    MoonSettings SettingsToSave() const;
 
     int id_;
     int initial_chunk_count_;

@@ -18,6 +18,7 @@
 #include "moon.h"
 #include "options.h"
 #include "shader.h"
+#include "slot_saves.h"
 #include "storage.h"
 #include "test_support.h"
 #include "viewport.h"
@@ -162,6 +163,7 @@ TEST_F(MoonFrame, NewMoonLoadsDrawsSavesAndReopens) {
             for (int y = 1; y < 128; y += 3) before.push_back(chunks.GetBlockAt({x, y, z}));
     delete moon;
     EXPECT_EQ(Moon::GetCurrentMoon(), nullptr);
+    SlotSaves::WaitFor(SLOT);  // leaving returns before the files reach the disk
 
     const fs::path slot = Storage::MoonFolder(SLOT);
     const std::vector<uint8_t> stored = ReadAllBytes(slot / "moon.dat");

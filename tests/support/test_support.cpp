@@ -1,11 +1,20 @@
 // test_support.cpp: see test_support.h.
 #include "test_support.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 #include <iterator>
 #include <stdexcept>
 
+#include <gtest/gtest.h>
+
+#include "slot_saves.h"
 #include "storage.h"
 
 namespace fs = std::filesystem;
@@ -22,6 +31,7 @@ TempDataRoot::TempDataRoot() {
 }
 
 TempDataRoot::~TempDataRoot() {
+    SlotSaves::WaitForAll();  // moons left in the test write into this root
     if (had_old_xdg_)
         setenv("XDG_DATA_HOME", old_xdg_.c_str(), 1);
     else
@@ -40,4 +50,50 @@ std::vector<uint8_t> ReadAllBytes(const fs::path& path) {
 void WriteAllBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+namespace {
+
+constexpr const char* CHILD_TEST_VARIABLE = "DUSTREACH_CHILD_TEST";
+
+}  // namespace
+
+bool ChildTestRun() { return std::getenv(CHILD_TEST_VARIABLE) != nullptr; }
+
+bool RunChildTestUntil(const std::string& name, const std::function<bool()>& kill_now) {
+    // Everything the child needs is made before the fork: between fork and
+    // exec only the exec runs.
+    const std::string filter = "--gtest_filter=" + name;
+    const std::string mark = std::string(CHILD_TEST_VARIABLE) + "=1";
+    std::vector<char*> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) environment.push_back(*entry);
+    environment.push_back(const_cast<char*>(mark.c_str()));
+    environment.push_back(nullptr);
+    const char* program = "/proc/self/exe";
+    char* const arguments[] = {const_cast<char*>(program), const_cast<char*>(filter.c_str()), nullptr};
+    const pid_t child = fork();
+    if (child == 0) {
+        execve(program, arguments, environment.data());
+        _exit(127);
+    }
+    if (child < 0) {
+        ADD_FAILURE() << "fork failed";
+        return false;
+    }
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    int status = 0;
+    for (;;) {
+        if (waitpid(child, &status, WNOHANG) == child) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name << " failed in the child";
+            return false;
+        }
+        const bool late = std::chrono::steady_clock::now() > give_up;
+        if (late || kill_now()) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            EXPECT_FALSE(late) << name << " did not reach the point to kill it at";
+            return true;
+        }
+        std::this_thread::yield();
+    }
 }

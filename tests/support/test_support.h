@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,3 +42,13 @@ bool StepUntil(Done done, Step step, std::chrono::seconds limit = std::chrono::s
     }
     return true;
 }
+
+// Kill tests. A child test is a test of this program that does its part only
+// when run as a child (ChildTestRun; it skips otherwise). RunChildTestUntil
+// runs the test `name` ("Suite.Test") in a new process of this program, with
+// the same environment (so the same data root), and kills it outright
+// (SIGKILL) as soon as `kill_now` returns true; `kill_now` is polled until
+// the child ends. Returns whether the child was killed before it ended; a
+// child that runs for minutes is killed and fails the calling test.
+bool ChildTestRun();
+bool RunChildTestUntil(const std::string& name, const std::function<bool()>& kill_now);

@@ -1,0 +1,179 @@
+// Leaving a moon: the writes reach the disk in the background, and once they
+// have, every edit, the player's record and "moon.dat" are there; the slot
+// is opened again only after its last write; a run killed while leaving
+// keeps every edit of the save before it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "chunk_file.h"
+#include "coordinates.h"
+#include "moon.h"
+#include "moon_slot.h"
+#include "options.h"
+#include "player_record.h"
+#include "slot_saves.h"
+#include "storage.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int SLOT = 3;
+constexpr int RENDER_DISTANCE = 2;
+constexpr int PATCH_CHUNKS = (2 * RENDER_DISTANCE + 3) * (2 * RENDER_DISTANCE + 3);
+constexpr glm::ivec3 MARK_IN_CHUNK(16, 120, 16);
+
+void UseRenderDistance() {
+    Options options = OptionsManager::GetOptions();
+    options.render_distance = RENDER_DISTANCE;
+    OptionsManager::SetOptions(options);
+}
+
+bool DriveUntilIdle(Moon& moon) {
+    ChunkManager& chunks = moon.GetChunkManager();
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!chunks.IsIdle()) {
+        if (std::chrono::steady_clock::now() > give_up) return false;
+        chunks.HandleChunkJobs();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// The slot entered, its patch loaded and `mark` placed in every chunk of it.
+std::unique_ptr<Moon> EnterAndMarkEveryChunk(BlockID mark) {
+    MoonSettings settings;
+    settings.seed = 424242;
+    std::unique_ptr<Moon> moon = LoadMoon(SLOT, settings);
+    EXPECT_TRUE(DriveUntilIdle(*moon));
+    ChunkManager& chunks = moon->GetChunkManager();
+    for (Chunk* chunk : chunks.GetAllChunks())
+        chunks.HandlePlayerModification(chunk->GetCoords() * CHUNK_SIZE + MARK_IN_CHUNK, mark);
+    EXPECT_TRUE(DriveUntilIdle(*moon));
+    return moon;
+}
+
+// The mark stored in each readable chunk file of the slot.
+std::vector<BlockID> StoredMarks() {
+    std::vector<BlockID> marks;
+    std::vector<BlockID> blocks(BLOCKS_IN_CHUNK);
+    std::error_code ec;
+    for (fs::directory_iterator it(Storage::MoonFolder(SLOT) / "chunks", ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().extension() != ".chunk" || !LoadChunkFromDisk(it->path(), blocks.data())) continue;
+        marks.push_back(blocks[GetChunkIndex(MARK_IN_CHUNK.x, MARK_IN_CHUNK.y, MARK_IN_CHUNK.z)]);
+    }
+    return marks;
+}
+
+int CountTemporaryFiles() {
+    int count = 0;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(Storage::MoonFolder(SLOT)))
+        count += e.path().filename().string().find(".tmp") != std::string::npos;
+    return count;
+}
+
+fs::path Marker(const char* name) { return Storage::USER_DATA / name; }
+
+class LeavingMoon : public testing::Test {
+protected:
+    void SetUp() override {
+        root_.InitStorage();
+        UseRenderDistance();
+    }
+    void TearDown() override { OptionsManager::SetOptions(Options{}); }
+
+    TempDataRoot root_;
+};
+
+TEST_F(LeavingMoon, EveryEditIsOnDiskOnceTheSlotOpensAgain) {
+    std::unique_ptr<Moon> moon = EnterAndMarkEveryChunk(BlockID::beacon);
+    const glm::vec3 stood(3.5f, 90.25f, -7.0f);
+    moon->GetPlayer()->PlaceAt(stood);
+    SaveAndLeaveMoon(std::move(moon));
+
+    // Entered again at once: the slot opens only once the last save is on disk.
+    moon = LoadMoon(SLOT, MoonSettings{});
+    EXPECT_FALSE(SlotSaves::IsSaving(SLOT));
+    EXPECT_EQ(moon->GetPlayer()->GetBodyPosition(), stood);
+    EXPECT_EQ(StoredMarks(), std::vector<BlockID>(PATCH_CHUNKS, BlockID::beacon));
+    EXPECT_EQ(moon->GetSettings().seed, 424242u);
+    EXPECT_EQ(CountTemporaryFiles(), 0);
+    ASSERT_TRUE(DriveUntilIdle(*moon));
+    EXPECT_EQ(moon->GetChunkManager().GetBlockAt(MARK_IN_CHUNK), BlockID::beacon);
+    RespawnAndLeaveMoon(std::move(moon));
+    SlotSaves::WaitFor(SLOT);
+    const std::vector<uint8_t> record = ReadAllBytes(PlayerFilePath(SLOT));
+    ASSERT_EQ(record.size(), PLAYER_FILE_SIZE);
+    EXPECT_EQ(DecodePlayerData(record.data()).data.position, PLAYER_SPAWN_POSITION);
+}
+
+// A record the slot was opened with that is damaged, and that could not be
+// set aside because something stands at "player.dat.bad", survives leaving.
+TEST_F(LeavingMoon, ADamagedRecordThatCouldNotBeSetAsideIsNeverWrittenOver) {
+    PlayerData out_of_range;
+    out_of_range.health = 5000;
+    const PlayerBytes mended = EncodePlayerData(out_of_range);
+    const std::vector<uint8_t> damaged_records[] = {{1, 2, 3}, {mended.begin(), mended.end()}};
+    for (const std::vector<uint8_t>& damaged : damaged_records) {
+        WriteAllBytes(PlayerFilePath(SLOT), damaged);
+        fs::create_directories(Storage::MoonFolder(SLOT) / "player.dat.bad" / "occupied");
+        testing::internal::CaptureStderr();
+        std::unique_ptr<Moon> moon = LoadMoon(SLOT, MoonSettings{});
+        SaveAndLeaveMoon(std::move(moon));
+        SlotSaves::WaitFor(SLOT);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ReadAllBytes(PlayerFilePath(SLOT)), damaged) << damaged.size() << " bytes";
+        EXPECT_NE(err.find("Did not save the player"), std::string::npos) << err;
+    }
+}
+
+// The child: one save that completes, then more edits and a leave that the
+// parent kills somewhere along the way.
+TEST(LeavingMoonChild, SavesThenLeavesAgain) {
+    if (!ChildTestRun()) GTEST_SKIP() << "run by KillWhileLeavingKeepsEveryEditOfTheSaveBefore";
+    Storage::Init();
+    UseRenderDistance();
+    std::unique_ptr<Moon> moon = EnterAndMarkEveryChunk(BlockID::beacon);
+    SaveAndLeaveMoon(std::move(moon));
+    SlotSaves::WaitFor(SLOT);
+    moon = EnterAndMarkEveryChunk(BlockID::glass);
+    WriteAllBytes(Marker("leaving"), {1});
+    SaveAndLeaveMoon(std::move(moon));
+    SlotSaves::WaitFor(SLOT);
+}
+
+TEST_F(LeavingMoon, KillWhileLeavingKeepsEveryEditOfTheSaveBefore) {
+    // Killed as the leave starts, after its first chunk file, and halfway.
+    for (const int stored_before_kill : {0, 1, PATCH_CHUNKS / 2}) {
+        std::error_code ec;
+        fs::remove_all(Storage::MoonFolder(SLOT), ec);
+        fs::remove(Marker("leaving"), ec);
+        RunChildTestUntil("LeavingMoonChild.SavesThenLeavesAgain", [&] {
+            if (!fs::exists(Marker("leaving"))) return false;
+            const std::vector<BlockID> marks = StoredMarks();
+            return std::count(marks.begin(), marks.end(), BlockID::glass) >= stored_before_kill;
+        });
+        const std::vector<BlockID> marks = StoredMarks();
+        EXPECT_EQ(marks.size(), static_cast<size_t>(PATCH_CHUNKS)) << "killed after " << stored_before_kill;
+        for (BlockID mark : marks) EXPECT_TRUE(mark == BlockID::beacon || mark == BlockID::glass);
+        const std::vector<uint8_t> record = ReadAllBytes(PlayerFilePath(SLOT));
+        ASSERT_EQ(record.size(), PLAYER_FILE_SIZE);
+        EXPECT_EQ(DecodePlayerData(record.data()).problem, "");
+        const std::vector<uint8_t> settings = ReadAllBytes(Storage::MoonFolder(SLOT) / "moon.dat");
+        ASSERT_EQ(settings.size(), MOON_FILE_SIZE);
+        EXPECT_EQ(DecodeMoonSettings(settings.data(), settings.size(), MoonSettings{}).settings.seed, 424242u);
+
+        Moon* reopened = new Moon(SLOT, MoonSettings{});  // clears what the killed run left half written
+        EXPECT_EQ(CountTemporaryFiles(), 0);
+        delete reopened;
+        SlotSaves::WaitFor(SLOT);
+    }
+}
+
+}  // namespace

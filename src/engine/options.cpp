@@ -12,6 +12,7 @@
 
 Options OptionsManager::_options;
 std::array<uint8_t, 3> OptionsManager::_padding{};
+bool OptionsManager::_damaged_file_in_place = false;
 
 namespace {
 
@@ -80,6 +81,7 @@ Options DecodeOptions(const uint8_t* data, size_t size, std::array<uint8_t, 3>& 
 void OptionsManager::Init() {
     _options = Options{};
     _padding = {};
+    _damaged_file_in_place = false;
     const auto path = Storage::USER_DATA / "options.dat";
     RemoveStaleTemporaryFiles(Storage::USER_DATA, false);
     // Anything larger than a few records is not an options file; read only its head.
@@ -88,9 +90,12 @@ void OptionsManager::Init() {
         return;
     }
     std::error_code ec;
-    if (std::filesystem::exists(path, ec)) {
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+        // The player's settings may still be in there: keep them beside, or
+        // in place, but never save the defaults over them.
         std::fprintf(stderr, "options.dat cannot be read; using the default options\n");
-        return;
+        _damaged_file_in_place = !SetAsideDamagedFile(path);
+        if (_damaged_file_in_place) return;
     }
     SaveOptions();
 }
@@ -100,6 +105,10 @@ Options OptionsManager::GetOptions() { return _options; }
 void OptionsManager::SetOptions(const Options& options) { _options = options; }
 
 void OptionsManager::SaveOptions() {
+    if (_damaged_file_in_place) {
+        std::fprintf(stderr, "Did not save the options over the unreadable options.dat\n");
+        return;
+    }
     const OptionsBytes bytes = EncodeOptions(_options, _padding);
     if (!WriteFileAtomically(Storage::USER_DATA / "options.dat", bytes.data(), bytes.size()))
         std::fprintf(stderr, "Cannot write options.dat\n");

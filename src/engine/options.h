@@ -33,6 +33,10 @@ Options MendOptions(Options options);
 
 class OptionsManager {
 public:
+    // Reads "options.dat", or writes the defaults when there is none. A file
+    // that is there but cannot be read (unreadable, too large, not a regular
+    // file) is set aside as "options.dat.bad" and the defaults written; when
+    // it cannot be set aside it stays and is never saved over.
     static void Init();
     static Options GetOptions();
     static void SetOptions(const Options& options);
@@ -41,4 +45,5 @@ public:
 private:
     static Options _options;
     static std::array<uint8_t, 3> _padding;
+    static bool _damaged_file_in_place;
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "file_io.h"
 #include "platform.h"
 
 namespace fs = std::filesystem;
@@ -55,6 +56,7 @@ void Storage::Init() {
     SCREENSHOTS = USER_DATA / "screenshots";
     EnsureFolder(USER_DATA);
     EnsureFolder(MOONS);
+    RemoveStaleFolderLeftovers(MOONS);  // slots whose reset a killed run left half done
     for (int slot = 0; slot < 4; ++slot) EnsureFolder(MoonFolder(slot));
     EnsureFolder(SCREENSHOTS);
 }

@@ -7,7 +7,8 @@
 class Storage {
 public:
     // Resolves the asset folders beside the executable and the user folders,
-    // creating the user folders (and their parents) when missing.
+    // creating the user folders (and their parents) when missing, and
+    // removes what is left of slots that a killed run was deleting.
     static void Init();
 
     static std::filesystem::path IMAGES;

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <system_error>
 
+#include "file_io.h"
 #include "moon.h"
+#include "slot_saves.h"
 #include "storage.h"
 
 bool DeleteMoonSlot(int slot) {
@@ -17,13 +19,11 @@ bool DeleteMoonSlot(int slot) {
         std::fprintf(stderr, "Not deleting moon slot %d while it is loaded\n", slot);
         return false;
     }
+    SlotSaves::WaitFor(slot);  // no write of a moon left a moment ago lands in the slot after it
     std::error_code ec;
-    std::filesystem::remove_all(Storage::MoonFolder(slot), ec);
-    if (ec) {
-        std::fprintf(stderr, "Cannot delete moon slot %d: %s\n", slot, ec.message().c_str());
-        return false;
-    }
-    return true;
+    const bool gone = RemoveFolderAtomically(Storage::MoonFolder(slot), ec);
+    if (ec) std::fprintf(stderr, "Cannot delete moon slot %d: %s\n", slot, ec.message().c_str());
+    return gone;
 }
 
 UIResetMoonMenu::UIResetMoonMenu() {

@@ -6,9 +6,10 @@
 
 #include "ui.h"
 
-// Deletes MOONS / "moon<slot>" and everything in it, for slots 0 to 3 of an
-// absolute data root only. Returns false (and reports why) when nothing or
-// not everything was removed; never ends the program.
+// Deletes MOONS / "moon<slot>" and everything in it as one step, once the
+// slot's last save is on disk, for slots 0 to 3 of an absolute data root
+// only: a kill midway leaves the old slot whole or none. Returns false (and
+// reports why) when the slot is still there; never ends the program.
 bool DeleteMoonSlot(int slot);
 
 class UIResetMoonMenu {

@@ -3,8 +3,14 @@
 // afresh; stale temporary files of a killed save go.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -96,6 +102,26 @@ TEST_F(MoonFileTest, DamagedFileThatCannotBeSetAsideIsLeftUntouched) {
     EXPECT_TRUE(opened.damaged_file_in_place);
     EXPECT_EQ(ReadAllBytes(File()), damaged);
     EXPECT_EQ(err.find("kept it as"), std::string::npos) << err;
+}
+
+TEST_F(MoonFileTest, AFifoInPlaceOfTheFileIsSetAsideWithoutWaitingOnIt) {
+    ASSERT_EQ(mkfifo(File().c_str(), 0600), 0);
+    MoonSettings given;
+    given.seed = 77;
+    testing::internal::CaptureStderr();
+    auto opening = std::async(std::launch::async, [&] { return OpenMoonFile(Slot(), given); });
+    if (opening.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        const int writer = open(File().c_str(), O_WRONLY | O_NONBLOCK);  // lets the stuck read end
+        if (writer >= 0) close(writer);
+        opening.wait();
+        testing::internal::GetCapturedStderr();
+        FAIL() << "opening the slot waited on the FIFO";
+    }
+    const OpenedMoonFile opened = opening.get();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(opened.settings.seed, 77u);
+    EXPECT_TRUE(fs::is_fifo(Slot() / "moon.dat.bad"));
+    EXPECT_EQ(Stored(ReadAllBytes(File())).seed, 77u);
 }
 
 TEST_F(MoonFileTest, StaleTemporaryFilesOfTheSlotAreRemoved) {

@@ -2,8 +2,12 @@
 // the temp-and-rename write.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 #include "options.h"
@@ -93,6 +97,52 @@ TEST_F(OptionsFileTest, WriteLeavesNoStrayFiles) {
     for (const auto& entry : fs::directory_iterator(Storage::USER_DATA))
         if (entry.is_regular_file()) ++files;
     EXPECT_EQ(files, 1);
+}
+
+// A file the game cannot read may still hold the player's settings: it is
+// kept beside (or, when that fails, in place) and never saved over.
+TEST_F(OptionsFileTest, UnreadableFileIsKeptNotReplacedByTheDefaults) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        bool aside_blocked;
+    };
+    const std::vector<uint8_t> settings = {0x00, 0x00, 0x80, 0x3E, 0x00, 0x00, 0x00, 0x3F, 0x00, 0x00, 0x80, 0x3F,
+                                           0x09, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00};
+    const auto oversized = [&](const fs::path& p) {
+        std::vector<uint8_t> big = settings;
+        big.resize(1 << 20, 0);
+        WriteAllBytes(p, big);
+    };
+    const auto no_access = [&](const fs::path& p) {
+        WriteAllBytes(p, settings);
+        fs::permissions(p, fs::perms::none);
+    };
+    const auto fifo = [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); };
+    std::vector<Case> cases = {{"oversized", oversized, false},
+                               {"a FIFO", fifo, false},
+                               {"oversized, nowhere to set it aside", oversized, true}};
+    if (geteuid() != 0) cases.push_back({"mode 000", no_access, false});  // root reads it anyway
+    for (const Case& c : cases) {
+        fs::remove_all(File());
+        fs::remove_all(Storage::USER_DATA / "options.dat.bad");
+        c.make(File());
+        if (c.aside_blocked) fs::create_directories(Storage::USER_DATA / "options.dat.bad" / "occupied");
+        const fs::file_status original = fs::symlink_status(File());
+        const uintmax_t original_size = fs::is_regular_file(original) ? fs::file_size(File()) : 0;
+
+        testing::internal::CaptureStderr();
+        OptionsManager::Init();
+        OptionsManager::SaveOptions();  // the program's exit
+        testing::internal::GetCapturedStderr();
+
+        const fs::path kept = c.aside_blocked ? File() : Storage::USER_DATA / "options.dat.bad";
+        EXPECT_EQ(fs::symlink_status(kept).type(), original.type()) << c.name;
+        if (fs::is_regular_file(original)) EXPECT_EQ(fs::file_size(kept), original_size) << c.name;
+        if (!c.aside_blocked) EXPECT_EQ(ReadAllBytes(File()), DEFAULT_BYTES) << c.name;
+        std::error_code ec;
+        fs::permissions(kept, fs::perms::owner_all, ec);
+    }
 }
 
 struct GarbageCase {

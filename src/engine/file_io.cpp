@@ -168,6 +168,10 @@ bool SetAsideDamagedFile(const fs::path& path) {
     return true;
 }
 
+bool IsTemporaryFile(const fs::path& path) {
+    return RunOwner(path.filename().string(), TEMPORARY_MARK).has_value();
+}
+
 bool RemoveFolderAtomically(const fs::path& folder, std::error_code& error) {
     error.clear();
     const fs::path leftover = RunOwnedNameFor(folder, LEFTOVER_MARK);

@@ -52,6 +52,9 @@ bool RemoveFolderAtomically(const std::filesystem::path& folder, std::error_code
 // runs did not finish removing.
 void RemoveStaleFolderLeftovers(const std::filesystem::path& parent);
 
+// Whether `path` names a temporary file of WriteFileAtomically (of any run).
+bool IsTemporaryFile(const std::filesystem::path& path);
+
 // Removes the temporary files that WriteFileAtomically left behind in `folder`
 // (and its subfolders when `include_subfolders`) when an earlier run was
 // killed between creating one and renaming it. This process's own temporary

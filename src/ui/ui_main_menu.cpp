@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "file_io.h"
 #include "shader.h"
 #include "storage.h"
 
@@ -15,14 +16,15 @@ namespace {
 constexpr float SLIDE_ALONE_TIME = 8.0f;  // a picture shows alone, then the next fades in over 1 s
 constexpr float SLIDE_ZOOM_RATE = 0.04f;  // growth of a picture's scale per second
 
-// Regular files (symbolic links followed) directly inside `folder`; a folder
-// that cannot be listed counts what could be read.
+// Regular files (symbolic links followed) directly inside `folder`, but for
+// the temporary files of a save in flight; a folder that cannot be listed
+// counts what could be read.
 int CountRegularFiles(const fs::path& folder) {
     std::error_code ec;
     int count = 0;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code type_ec;
-        if (it->is_regular_file(type_ec)) ++count;
+        if (it->is_regular_file(type_ec) && !IsTemporaryFile(it->path())) ++count;
     }
     return count;
 }

@@ -5,6 +5,8 @@
 // loading stages and the pause menu's one-update flags.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -78,6 +80,15 @@ TEST_F(MenuTest, SlotLabelsFollowTheSaveFolders) {
     EXPECT_EQ(MoonSlotLabel(1), "Moon B - 3.0 Sq km");
     fs::remove_all(Storage::MoonFolder(1));
     EXPECT_EQ(MoonSlotLabel(1), "Moon B - Unexplored");
+}
+
+// A slot whose save is still running holds temporary files beside its
+// records for a moment; they are not part of the moon.
+TEST_F(MenuTest, SlotLabelsLeaveOutFilesOfASaveInFlight) {
+    MakeExplored(1);
+    Touch(Storage::MoonFolder(1) / ("player.dat.tmp" + std::to_string(getpid()) + "_3"));
+    Touch(Storage::MoonFolder(1) / "moon.dat.tmp999999999_0");
+    EXPECT_EQ(MoonSlotLabel(1), "Moon B - 1.4 Sq km");
 }
 
 TEST_F(MenuTest, UnexploredSlotOpensTheSettingsAndLaunchFillsTheRecord) {

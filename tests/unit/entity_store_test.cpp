@@ -1,0 +1,320 @@
+// The entity store: the entity manager's per-chunk loads and stores, damaged
+// files set aside or kept, every entity in exactly one file after every
+// store, and batches that land all or nothing across a kill.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <map>
+#include <random>
+#include <set>
+
+#include "dropped_item.h"
+#include "entity_file_writer.h"
+#include "entity_files.h"
+#include "entity_manager.h"
+#include "astronaut.h"
+#include "blue_mob.h"
+#include "brown_mob.h"
+#include "giraffe.h"
+#include "green_mob.h"
+#include "minilight.h"
+#include "slug.h"
+#include "turret.h"
+#include "storage.h"
+#include "stream_driver.h"
+#include "entity_files_support.h"
+
+namespace fs = std::filesystem;
+using namespace entity_files_support;
+
+namespace {
+
+// ---- the entity manager's loads and stores ----------------------------------------
+
+// A loaded patch of radius 1 around chunk (0, 0) with an entity manager.
+class EntityStore : public ::testing::Test {
+protected:
+    EntityStore() : world_(20261214, &entities_) {
+        entities_.SetWildlifeLevel(0.0f);
+        world_.chunks.CreateInitialPatchAround({0, 0, 0}, 1);
+        EXPECT_TRUE(world_.DriveUntilIdle());
+        entities_.LoadInitialEntities();  // as the frame does once the patch is up
+    }
+    void Settle() {
+        EXPECT_TRUE(world_.DriveUntilIdle());
+        entities_.SelfUpdate();
+    }
+
+    EntityManager entities_;
+    StreamWorld world_;
+};
+
+TEST_F(EntityStore, ANewMoonHasNoFolderUntilTheFirstStore) {
+    entities_.LoadInitialEntities();
+    entities_.LoadChunkEntities({5, 0, 5});
+    EXPECT_EQ(entities_.GetQueuedTotal(), 0u);
+    EXPECT_FALSE(fs::exists(EntityFolder()));
+    entities_.UnloadChunkEntities({2, 0, 0});
+    entities_.FlushEntityFiles();
+    EXPECT_TRUE(fs::is_directory(EntityFolder()));
+    EXPECT_FALSE(fs::exists(FileOfChunk(2, 0))) << "no empty files";
+}
+
+TEST_F(EntityStore, StoredCreaturesComeBackWithTheirIdsAndRaiseTheCounter) {
+    entities_.AddEntity(NewMob({5, 70, 5}));
+    entities_.AddEntity(NewMob({6, 70, 7}, 500));
+    entities_.SelfUpdate();
+    ASSERT_EQ(entities_.GetEntityCount(), 1u);
+    entities_.UnloadChunkEntities({0, 0, 0});
+    entities_.FlushEntityFiles();
+    EXPECT_EQ(entities_.GetEntityTotal(), 0u);
+    ASSERT_TRUE(fs::exists(FileOfChunk(0, 0)));
+    EXPECT_EQ(fs::file_size(FileOfChunk(0, 0)), 66u);
+
+    entities_.LoadChunkEntities({0, 0, 0});
+    entities_.SelfUpdate();
+    ASSERT_NE(entities_.GetEntityByID(1), nullptr);
+    ASSERT_NE(entities_.GetEntityByID(500), nullptr);
+    EXPECT_EQ(entities_.GetEntityByID(500)->GetDrawnPosition(), glm::vec3(6, 70, 7));
+    EXPECT_EQ(entities_.GetEntityCount(), 500u) << "ids read back are never handed out again";
+    entities_.AddEntity(NewMob({5, 70, 5}));
+    entities_.SelfUpdate();
+    EXPECT_NE(entities_.GetEntityByID(501), nullptr);
+}
+
+TEST_F(EntityStore, TheDeadAreNeverStored) {
+    GreenMob* dead = NewMob({5, 70, 5});
+    dead->Damage(100);
+    entities_.AddEntity(dead);
+    entities_.AddEntity(NewMob({8, 70, 8}));
+    entities_.SelfUpdate();
+    entities_.UnloadChunkEntities({0, 0, 0});
+    entities_.FlushEntityFiles();
+    EXPECT_EQ(entities_.GetEntityTotal(), 0u) << "the dead body left the world with its chunk";
+    // The living mob, and the biogel the dead one still owed, thrown out
+    // before the store (queued, so still without an id).
+    const EntityFileReading stored = ParseEntityFile(ReadAllBytes(FileOfChunk(0, 0)));
+    ASSERT_EQ(stored.records.size(), 2u);
+    EXPECT_EQ(stored.records[0].type, EntityType::GREEN_MOB);
+    EXPECT_EQ(stored.records[0].ID(), 2u);
+    ASSERT_EQ(stored.records[1].type, EntityType::DROPPED_ITEM);
+    const DroppedItemData biogel = stored.records[1].As<DroppedItemData>();
+    EXPECT_EQ(biogel.item, ItemID::biogel);
+    EXPECT_GE(biogel.amount, 1);
+    EXPECT_LE(biogel.amount, 3);
+}
+
+TEST_F(EntityStore, AStoredChunkKeepsItsRecordsAndGainsNewcomers) {
+    // Chunk (2, 0) is on the ring: its entities are stored.
+    entities_.AddEntity(NewMob({70, 70, 5}));
+    entities_.SelfUpdate();
+    entities_.UnloadChunkEntities({2, 0, 0});
+    entities_.FlushEntityFiles();
+    const std::vector<uint8_t> first = ReadAllBytes(FileOfChunk(2, 0));
+    entities_.UnloadChunkEntities({2, 0, 0});
+    entities_.FlushEntityFiles();
+    EXPECT_EQ(ReadAllBytes(FileOfChunk(2, 0)), first) << "nobody there: the file is untouched";
+    entities_.AddEntity(NewMob({71, 70, 6}));
+    entities_.UnloadChunkEntities({2, 0, 0});  // queued entities count as standing where they are
+    entities_.FlushEntityFiles();
+    EXPECT_EQ(StoredIDs(), (std::multiset<uint64_t>{0, 1}));
+    EXPECT_EQ(entities_.GetQueuedTotal(), 0u);
+}
+
+TEST_F(EntityStore, AnInteriorChunkLeftEmptyLosesItsFile) {
+    entities_.AddEntity(NewMob({5, 70, 5}));
+    entities_.SelfUpdate();
+    entities_.SaveAllEntities();
+    ASSERT_TRUE(fs::exists(FileOfChunk(0, 0)));
+    entities_.GetEntityByID(1)->SetDrawnPosition({40, 70, 5});  // walks into chunk (1, 0)
+    entities_.SaveAllEntities();
+    EXPECT_FALSE(fs::exists(FileOfChunk(0, 0)));
+    EXPECT_EQ(StoredIDs(), (std::multiset<uint64_t>{1}));
+    EXPECT_EQ(entities_.GetEntityTotal(), 1u) << "saving keeps everything in the world";
+}
+
+TEST(EntityStoreWhileLoading, AMoonLeftBeforeItsFirstPatchIsUpKeepsItsFiles) {
+    EntityManager entities;
+    StreamWorld world(20261214, &entities);
+    entities.SetWildlifeLevel(0.0f);
+    fs::create_directories(Storage::MoonFolder(0) / "entities");
+    const fs::path file = Storage::MoonFolder(0) / "entities" / "0.dat";
+    std::vector<uint8_t> stored;
+    GreenMobData record{};
+    record.id = 7;
+    record.position = {5, 70, 5};
+    record.health = 30;
+    AppendEntityRecord(stored, EntityType::GREEN_MOB, &record);
+    WriteAllBytes(file, stored);
+    world.chunks.CreateInitialPatchAround({0, 0, 0}, 1);
+    EXPECT_TRUE(world.DriveUntilIdle());
+    entities.SaveAllEntities();  // the window closed on the loading screen
+    EXPECT_EQ(ReadAllBytes(file), stored);
+}
+
+TEST_F(EntityStore, AFileThatCannotBeReadIsSetAside) {
+    fs::create_directories(EntityFolder());
+    {
+        std::ofstream(FileOfChunk(3, 3)).put('x');
+    }
+    fs::resize_file(FileOfChunk(3, 3), MAX_ENTITY_FILE_SIZE + 1);
+    world_.chunks.AdjustChunkPatchAround({2, 0, 2}, 1);  // (3, 3) joins the patch
+    Settle();
+    EXPECT_FALSE(fs::exists(FileOfChunk(3, 3)));
+    EXPECT_TRUE(fs::exists(FileOfChunk(3, 3).string() + ".bad"));
+}
+
+std::vector<uint8_t> MobRecord(uint64_t id, glm::vec3 position) {
+    return FileOf(EntityType::GREEN_MOB, GreenMobData{id, position, 0.0f, 30, {}});
+}
+
+TEST_F(EntityStore, AnIdNoMoonReachesIsSkippedAndLeavesTheCounterAlone) {
+    entities_.SetEntityCount(40);
+    std::vector<uint8_t> file = MobRecord(~0ull, {5, 70, 5});
+    const std::vector<uint8_t> sound = MobRecord(12, {6, 70, 6});
+    file.insert(file.end(), sound.begin(), sound.end());
+    fs::create_directories(EntityFolder());
+    WriteAllBytes(FileOfChunk(0, 0), file);
+    entities_.LoadChunkEntities({0, 0, 0});
+    entities_.AddEntity(NewMob({7, 70, 7}));
+    entities_.SelfUpdate();
+    EXPECT_EQ(entities_.GetEntityTotal(), 2u);
+    EXPECT_NE(entities_.GetEntityByID(12), nullptr);
+    EXPECT_NE(entities_.GetEntityByID(41), nullptr) << "the newcomer takes the next id after the saved counter";
+    EXPECT_EQ(entities_.GetEntityCount(), 41u);
+}
+
+// A record cut short at the end of a stored chunk's file: newcomers follow
+// the last whole record, and the damaged file is kept aside first.
+TEST_F(EntityStore, NewcomersFollowTheLastWholeRecordOfACutShortFile) {
+    std::vector<uint8_t> file = MobRecord(3, {70, 70, 5});
+    const std::vector<uint8_t> cut = MobRecord(4, {71, 70, 5});
+    file.insert(file.end(), cut.begin(), cut.begin() + 20);
+    fs::create_directories(EntityFolder());
+    WriteAllBytes(FileOfChunk(2, 0), file);  // (2, 0) is on the ring: its entities are stored
+    entities_.AddEntity(NewMob({72, 70, 6}, 9));
+    entities_.UnloadChunkEntities({2, 0, 0});
+    entities_.FlushEntityFiles();
+    EXPECT_EQ(StoredIDs(), (std::multiset<uint64_t>{3, 9}));
+    EXPECT_FALSE(ParseEntityFile(ReadAllBytes(FileOfChunk(2, 0))).cut_short);
+    EXPECT_EQ(ReadAllBytes(FileOfChunk(2, 0).string() + ".bad"), file);
+}
+
+// A damaged file that cannot be set aside (a folder stands at its ".bad"
+// name) is kept byte for byte: its chunk's entities stay in the world, and
+// are stored once the file can be set aside.
+TEST_F(EntityStore, ADamagedFileThatCannotBeSetAsideIsKeptAndItsEntitiesStay) {
+    std::vector<uint8_t> file = MobRecord(7, {5, 70, 5});
+    std::vector<uint8_t> bad = MobRecord(8, {6, 70, 6});
+    Put(bad.data() + 1, 24, -3);  // negative health
+    file.insert(file.end(), bad.begin(), bad.end());
+    fs::create_directories(EntityFolder());
+    WriteAllBytes(FileOfChunk(0, 0), file);
+    const fs::path aside = FileOfChunk(0, 0).string() + ".bad";
+    fs::create_directories(aside);
+    entities_.LoadChunkEntities({0, 0, 0});
+    entities_.SelfUpdate();
+    ASSERT_NE(entities_.GetEntityByID(7), nullptr);
+
+    for (int store = 0; store < 2; ++store) {
+        entities_.UnloadChunkEntities({0, 0, 0});
+        entities_.FlushEntityFiles();
+        EXPECT_EQ(ReadAllBytes(FileOfChunk(0, 0)), file) << store;
+        EXPECT_NE(entities_.GetEntityByID(7), nullptr) << "not stored, so still in the world";
+        entities_.LoadChunkEntities({0, 0, 0});  // the chunk joins again: nothing is read twice
+        entities_.SelfUpdate();
+        EXPECT_EQ(entities_.GetEntityTotal(), 1u);
+    }
+
+    fs::remove(aside);
+    entities_.UnloadChunkEntities({0, 0, 0});
+    entities_.FlushEntityFiles();
+    EXPECT_EQ(entities_.GetEntityTotal(), 0u);
+    EXPECT_EQ(ReadAllBytes(aside), file) << "set aside before it was replaced";
+    EXPECT_EQ(StoredIDs(), (std::multiset<uint64_t>{7}));
+}
+
+// A kill may strike between any two batches: an entity read back keeps its
+// record in its old file until the batch that stores it elsewhere (or takes
+// it out of the world) takes that record out, so it is in exactly one file.
+TEST_F(EntityStore, EveryEntityReadBackIsInExactlyOneFileAfterEveryStore) {
+    std::vector<uint8_t> file;
+    for (uint64_t id = 1; id <= 3; ++id) {
+        const std::vector<uint8_t> record = MobRecord(id, {4.0f + id, 70, 5});
+        file.insert(file.end(), record.begin(), record.end());
+    }
+    const std::vector<uint8_t> gold = FileOf(EntityType::DROPPED_ITEM, DroppedItemData{4, {8, 70, 8}, ItemID::gold, 2, 0.0f});
+    file.insert(file.end(), gold.begin(), gold.end());
+    fs::create_directories(EntityFolder());
+    WriteAllBytes(FileOfChunk(0, 0), file);
+    entities_.LoadChunkEntities({0, 0, 0});
+    entities_.SelfUpdate();
+    ASSERT_EQ(entities_.GetEntityTotal(), 4u);
+
+    entities_.GetEntityByID(1)->PlaceAt({70, 70, 5});  // onto the ring, chunk (2, 0)
+    entities_.UnloadChunkEntities({2, 0, 0});
+    entities_.FlushEntityFiles();
+    EXPECT_EQ(StoredIDs(), (std::multiset<uint64_t>{1, 2, 3, 4})) << "stored on the ring, gone from its old file";
+
+    ASSERT_TRUE(entities_.DestroyItemNear(ItemID::gold, {8, 70, 8}, 1.0f));
+    entities_.UnloadChunkEntities({2, 0, 0});  // the next store, wherever it is
+    entities_.FlushEntityFiles();
+    EXPECT_EQ(StoredIDs(), (std::multiset<uint64_t>{1, 2, 3})) << "taken out of the world, so out of its file";
+
+    entities_.GetEntityByID(2)->PlaceAt({40, 70, 5});  // into chunk (1, 0), whose entities are in the world
+    entities_.UnloadChunkEntities({0, 0, 0});
+    entities_.FlushEntityFiles();
+    EXPECT_EQ(StoredIDs(), (std::multiset<uint64_t>{1, 2, 3})) << "its file replaced, the walker's record moved along";
+    EXPECT_EQ(ParseEntityFile(ReadAllBytes(FileOfChunk(1, 0))).records.size(), 1u);
+    ASSERT_NE(entities_.GetEntityByID(2), nullptr);
+
+    entities_.LoadChunkEntities({1, 0, 0});  // read again while the walker is in the world: no twin
+    entities_.SelfUpdate();
+    EXPECT_EQ(entities_.GetEntityTotal(), 1u);
+}
+
+// Batches of entity files land all or nothing: a run killed while staging a
+// batch leaves the files as they were, one killed after the batch's commit
+// has it finished when the folder is opened again.
+TEST(EntityFileBatches, AKilledRunLeavesTheFilesOfOneWholeBatch) {
+    TempDataRoot root;
+    const fs::path folder = root.Path() / "entities";
+    const std::vector<uint8_t> old_a{1, 2, 3}, old_b{4, 5}, new_a{6, 7}, new_c{8};
+    struct Case {
+        const char* killed;
+        const char* stage;
+        bool lands;
+    };
+    const Case cases[] = {{"while staging", "staged", false}, {"after the commit", "committed", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.killed);
+        fs::remove_all(folder);
+        fs::create_directories(folder / c.stage);
+        WriteAllBytes(folder / "1.dat", old_a);
+        WriteAllBytes(folder / "2.dat", old_b);
+        WriteAllBytes(folder / c.stage / "1.dat", new_a);
+        WriteAllBytes(folder / c.stage / "2.dat", {});  // an empty staged file removes its file
+        WriteAllBytes(folder / c.stage / "3.dat", new_c);
+        EntityFileWriter::Recover(folder);
+        EXPECT_EQ(ReadAllBytes(folder / "1.dat"), c.lands ? new_a : old_a);
+        EXPECT_EQ(fs::exists(folder / "2.dat"), !c.lands);
+        EXPECT_EQ(fs::exists(folder / "3.dat"), c.lands);
+        EXPECT_FALSE(fs::exists(folder / "staged"));
+        EXPECT_FALSE(fs::exists(folder / "committed"));
+    }
+    EntityFileWriter writer;
+    writer.Commit({{folder / "1.dat", old_a}, {folder / "3.dat", std::nullopt}, {folder / "4.dat", new_c}});
+    writer.Flush();
+    EXPECT_EQ(ReadAllBytes(folder / "1.dat"), old_a);
+    EXPECT_FALSE(fs::exists(folder / "3.dat"));
+    EXPECT_EQ(ReadAllBytes(folder / "4.dat"), new_c);
+    EXPECT_FALSE(fs::exists(folder / "committed"));
+}
+
+}  // namespace

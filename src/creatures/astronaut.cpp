@@ -62,8 +62,7 @@ void Astronaut::Update(float delta_time) {
         } else if (action_ == ATTACK) {
             if (!DecideAttack()) return;
         } else {
-            action_ = NONE;
-            next_action_time_ += Uniform(2.0f, 6.0f);
+            PauseAfterAction(action_);
         }
     }
     if (is_dead_)
@@ -113,15 +112,13 @@ void Astronaut::LookForAFight() {
 bool Astronaut::DecideAttack() {
     const Entity* target = FindEntity(target_entity_id_);
     if (!target || target->IsDead()) {
-        action_ = NONE;
-        next_action_time_ += 1.0;
+        GiveUpTarget(action_);
         return false;
     }
     if (Uniform(0.0f, 1.0f) < 0.1f) velocity_.y += Uniform(2.0f, 8.0f) + 0.5f * static_cast<float>(level_);
     const float distance = glm::distance(target->GetBodyPosition(), next_position_);
     if (distance > GIVE_UP_DISTANCE) {
-        action_ = NONE;
-        next_action_time_ += 1.0;
+        GiveUpTarget(action_);
         return false;
     }
     const float move_speed = static_cast<float>(level_) + 10.0f;
@@ -153,19 +150,12 @@ void Astronaut::Act(float delta_time) {
             yaw_ += TURN_DEGREES_PER_SECOND * delta_time;
             walk_phase_ += 0.5f * delta_time;
             break;
-        case ATTACK: {
+        case ATTACK:
             walk_phase_ += 2.0f * delta_time;
-            if (const Entity* target = FindEntity(target_entity_id_)) {
-                TurnToward(target->GetBodyPosition(), delta_time);
-            } else {
-                action_ = NONE;
-                next_action_time_ += 1.0;
-            }
+            TrackTarget(action_, target_entity_id_, delta_time);
             break;
-        }
     }
-    velocity_.x = move_velocity_.x;
-    velocity_.z = move_velocity_.z;
+    HoldHorizontalVelocity(move_velocity_);
 }
 
 // A walk whose body covers less than half its way over the physics steps

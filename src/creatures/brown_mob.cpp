@@ -52,13 +52,8 @@ void BrownMob::Update(float delta_time) {
         move_velocity_ = glm::vec3(0.0f);
         if (action_ == CHASE) {
             if (!ReconsiderChase()) return;
-        } else if (action_ != NONE) {
-            action_ = NONE;
-            next_action_time_ += Uniform(2.0f, 6.0f);
-        } else if (is_grounded_) {
-            ChooseAction();
         } else {
-            next_action_time_ += 1.0;
+            DecideWandering(action_, [this] { ChooseAction(); });
         }
     }
     if (!is_dead_) ApplyAction(delta_time);
@@ -97,8 +92,7 @@ bool BrownMob::ReconsiderChase() {
     Entity* target = FindEntity(target_entity_id_);
     const float distance = target ? glm::distance(target->GetBodyPosition(), next_position_) : 0.0f;
     if (!target || target->IsDead() || distance > GIVE_UP_DISTANCE) {
-        action_ = NONE;
-        next_action_time_ += 1.0;
+        GiveUpTarget(action_);
         return false;
     }
     if (distance < EXPLODE_DISTANCE) {
@@ -120,26 +114,10 @@ void BrownMob::Explode(Entity& target) {
 }
 
 void BrownMob::ApplyAction(float delta_time) {
-    switch (action_) {
-        case ROTATE_LEFT: yaw_ -= TURN_DEGREES_PER_SECOND * delta_time; break;
-        case ROTATE_RIGHT: yaw_ += TURN_DEGREES_PER_SECOND * delta_time; break;
-        case MOVE:
-            velocity_.x = move_velocity_.x;
-            velocity_.z = move_velocity_.z;
-            break;
-        case CHASE: {
-            velocity_.x = move_velocity_.x;
-            velocity_.z = move_velocity_.z;
-            Entity* target = FindEntity(target_entity_id_);
-            if (!target) {
-                action_ = NONE;
-                next_action_time_ += 1.0;
-            } else {
-                TurnToward(target->GetBodyPosition(), delta_time);
-            }
-            break;
-        }
-        case NONE: break;
+    ApplyWanderAction(action_, move_velocity_, TURN_DEGREES_PER_SECOND, delta_time);
+    if (action_ == CHASE) {
+        HoldHorizontalVelocity(move_velocity_);
+        TrackTarget(action_, target_entity_id_, delta_time);
     }
 }
 

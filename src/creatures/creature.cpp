@@ -136,6 +136,11 @@ void Creature::EndDeathAnimationWhenDue() {
 
 void Creature::StopHorizontally() { velocity_.x = velocity_.z = 0.0f; }
 
+void Creature::HoldHorizontalVelocity(glm::vec3 velocity) {
+    velocity_.x = velocity.x;
+    velocity_.z = velocity.z;
+}
+
 DroppedItem* Creature::MakeDrop(ItemID item, int32_t amount) const {
     auto* drop = new DroppedItem({0, position_, item, amount, 0.0f});
     const float x = Uniform(-2.0f, 2.0f);

@@ -1,6 +1,8 @@
 // creature.h: Creature, the frame every creature kind is built on: the timed
 // action machine's clocks, the common start of each frame (timers, pain,
-// yaw wrap), turning toward a target or for a drawn time, ground damping,
+// yaw wrap), turning toward a target or for a drawn time, the steps the
+// wandering kinds share (the decision when an action ends, a timed turn, a
+// held hop), following a target and giving it up, ground damping,
 // falling over and the end of the death animation, dropping loot, firing
 // slugs, drawing under the moon's fog with the mob shader from a per-kind
 // shared model, and the box that model fills (for the view test), and the
@@ -106,6 +108,53 @@ protected:
         action = turn;
         next_action_time_ += Uniform(0.0f, max_seconds);
     }
+    // An ended action gives way to an idle pause of 2 to 6 s.
+    template <typename Action>
+    void PauseAfterAction(Action& action) {
+        action = Action::NONE;
+        next_action_time_ += Uniform(2.0f, 6.0f);
+    }
+    // The decision of a wandering kind whose action time is up: after an
+    // action comes a pause; an idle creature on the ground calls `choose`
+    // for its next action, one in the air waits a second more to land.
+    template <typename Action, typename Choose>
+    void DecideWandering(Action& action, Choose choose) {
+        if (action != Action::NONE) {
+            PauseAfterAction(action);
+        } else if (is_grounded_) {
+            choose();
+        } else {
+            next_action_time_ += 1.0;
+        }
+    }
+    // One frame of a hopping kind's wandering: a timed turn at
+    // `turn_degrees_per_second`, or the hop's `hop_velocity` held across the
+    // ground (in the air as well). Any other action is left to the kind.
+    template <typename Action>
+    void ApplyWanderAction(Action action, glm::vec3 hop_velocity, float turn_degrees_per_second, float delta_time) {
+        switch (action) {
+            case Action::ROTATE_LEFT: yaw_ -= turn_degrees_per_second * delta_time; break;
+            case Action::ROTATE_RIGHT: yaw_ += turn_degrees_per_second * delta_time; break;
+            case Action::MOVE: HoldHorizontalVelocity(hop_velocity); break;
+            default: break;
+        }
+    }
+    // Back to idle without a target; the next decision comes a second later.
+    template <typename Action>
+    void GiveUpTarget(Action& action) {
+        action = Action::NONE;
+        next_action_time_ += 1.0;
+    }
+    // One frame of following the entity `target_id`: turning toward it while
+    // it is in the world, giving it up once it is gone.
+    template <typename Action>
+    void TrackTarget(Action& action, uint64_t target_id, float delta_time) {
+        if (const Entity* target = FindEntity(target_id)) {
+            TurnToward(target->GetBodyPosition(), delta_time);
+        } else {
+            GiveUpTarget(action);
+        }
+    }
     // Slows a grounded creature's slide (less on ice) and stops it when slow.
     void DampOnGround();
     // Tilts a dead creature onto its side at 50 degrees per second.
@@ -113,6 +162,8 @@ protected:
     // Lets the entity manager remove the creature once it has lain long enough.
     void EndDeathAnimationWhenDue();
     void StopHorizontally();
+    // Sets the x and z velocity to those of `velocity`.
+    void HoldHorizontalVelocity(glm::vec3 velocity);
     // A stack thrown out of the creature's body with a small random fling.
     DroppedItem* MakeDrop(ItemID item, int32_t amount) const;
     // Shoots a slug along the heading, pitched at `target_position`, at a

@@ -27,14 +27,7 @@ void GreenMob::Update(float delta_time) {
     StartFrame(delta_time, YawUnit::DEGREES);
     if (ActionTimeUp()) {
         move_velocity_ = glm::vec3(0.0f);
-        if (action_ != NONE) {
-            action_ = NONE;
-            next_action_time_ += Uniform(2.0f, 6.0f);
-        } else if (is_grounded_) {
-            ChooseAction();
-        } else {
-            next_action_time_ += 1.0f;
-        }
+        DecideWandering(action_, [this] { ChooseAction(); });
     }
     if (is_dead_) {
         StopHorizontally();
@@ -42,7 +35,7 @@ void GreenMob::Update(float delta_time) {
         if (DroppedItem* drop = TakePendingDrop()) AddToWorld(drop);
         EndDeathAnimationWhenDue();
     } else {
-        ApplyAction(delta_time);
+        ApplyWanderAction(action_, move_velocity_, TURN_DEGREES_PER_SECOND, delta_time);
     }
 }
 
@@ -69,18 +62,6 @@ void GreenMob::Hop(float speed) {
     velocity_.y = static_cast<float>(static_cast<double>(velocity_.y) + Uniform(4.0, 10.0));
     move_velocity_ = speed * HeadingForward(glm::radians(yaw_));
     SoundSystem::PlayAt(SoundSystem::ALIEN_JUMP, position_, false);
-}
-
-void GreenMob::ApplyAction(float delta_time) {
-    switch (action_) {
-        case ROTATE_LEFT: yaw_ -= TURN_DEGREES_PER_SECOND * delta_time; break;
-        case ROTATE_RIGHT: yaw_ += TURN_DEGREES_PER_SECOND * delta_time; break;
-        case MOVE:
-            velocity_.x = move_velocity_.x;
-            velocity_.z = move_velocity_.z;
-            break;
-        case NONE: break;
-    }
 }
 
 void GreenMob::FixedUpdate() {

@@ -40,7 +40,6 @@ public:
 private:
     void ChooseAction();
     void Hop(float speed);
-    void ApplyAction(float delta_time);
 
     glm::vec3 move_velocity_{0.0f};
     GreenMobAction action_ = NONE;

@@ -65,23 +65,11 @@ void Turret::NotifyOfAttacker(uint64_t attacker_id) {
 void Turret::Update(float delta_time) {
     StartFrame(delta_time, YawUnit::DEGREES);
     if (ActionTimeUp()) {
-        switch (action_) {
-            case NONE:
-                if (is_grounded_) {
-                    ChooseAction();
-                } else {
-                    next_action_time_ += 1.0;
-                }
-                break;
-            case ATTACK:
-                Attack();
-                if (action_ == NONE) return;
-                break;
-            case ROTATE_LEFT:
-            case ROTATE_RIGHT:
-                action_ = NONE;
-                next_action_time_ += Uniform(2.0f, 6.0f);
-                break;
+        if (action_ == ATTACK) {
+            Attack();
+            if (action_ == NONE) return;
+        } else {
+            DecideWandering(action_, [this] { ChooseAction(); });
         }
     }
     if (is_dead_) {
@@ -114,8 +102,7 @@ void Turret::ChooseAction() {
 void Turret::Attack() {
     const Entity* target = FindEntity(target_entity_id_);
     if (!target || target->IsDead() || glm::distance(target->GetBodyPosition(), next_position_) > GIVE_UP_DISTANCE) {
-        action_ = NONE;
-        next_action_time_ += 1.0;
+        GiveUpTarget(action_);
         return;
     }
     FireSlug(target->GetBodyPosition(), MIN_SHOT_SPEED, MaxShotSpeed(), ShotDamage(), ReloadSeconds());
@@ -125,14 +112,7 @@ void Turret::ApplyAction(float delta_time) {
     switch (action_) {
         case ROTATE_LEFT: yaw_ -= TURN_DEGREES_PER_SECOND * delta_time; break;
         case ROTATE_RIGHT: yaw_ += TURN_DEGREES_PER_SECOND * delta_time; break;
-        case ATTACK:
-            if (const Entity* target = FindEntity(target_entity_id_)) {
-                TurnToward(target->GetBodyPosition(), delta_time);
-            } else {
-                action_ = NONE;
-                next_action_time_ += 1.0;
-            }
-            break;
+        case ATTACK: TrackTarget(action_, target_entity_id_, delta_time); break;
         case NONE: break;
     }
 }

@@ -429,8 +429,6 @@ void Player::MoveCamera(float dt) {
     camera_.position = {position_.x, position_.y + PLAYER_EYE_HEIGHT + 0.04f * bob, position_.z};
 }
 
-void Player::Render(const glm::mat4&, const glm::mat4&) {}
-
 void Player::RenderFirstPersonView(const glm::mat4& projection) {
     const ItemID held = inventory_.GetSelectedItem();
     if (Input::IsMouseButtonPressed(RIGHT_BUTTON) && held == ItemID::camera && CanAct()) return;  // the screenshot's frame

@@ -52,8 +52,9 @@ public:
 
     void Update(float delta_time) override;
     void FixedUpdate() override;
-    // Draws nothing: the camera sits inside the body.
-    void Render(const glm::mat4& view, const glm::mat4& projection) override;
+    // The entity pass has no body to draw for the player, whose camera sits
+    // inside it: what the player sees of itself is RenderFirstPersonView's.
+    void Render(const glm::mat4& /*view*/, const glm::mat4& /*projection*/) override {}
     // The arm and the held item in camera space, with the world's projection.
     // The moon draws them over the finished world, in depth of their own.
     void RenderFirstPersonView(const glm::mat4& projection);

@@ -148,6 +148,45 @@ void CopyNeighborSlice(const Chunk* neighbor, int axis, int position, BlockID* b
     }
 }
 
+// What x or z slices are meshed from: the chunk's blocks and light, and the
+// neighbour's copied slice that lies before slice 0 (z * 128 + y or x * 128 + y).
+struct SideLayers {
+    const BlockID* blocks;
+    const uint8_t* light;
+    const BlockID* edge_blocks;
+    const uint8_t* edge_light;
+};
+
+// One x slice (AXIS 0, pairs (x - 1, x), mask rows z) or z slice (AXIS 2,
+// pairs (z - 1, z), mask rows x); cells run along y. du x dv of an x slice's
+// quad points down the axis and of a z slice's up it, so the z slices flip
+// the back-face flag to keep every face turned the same way.
+template <int AXIS>
+void MeshSideSlice(int slice, const SideLayers& layers, const FaceTable& faces, MeshScratch& s,
+                   std::vector<MeshQuad>& quads) {
+    static_assert(AXIS == 0 || AXIS == 2);
+    constexpr bool X_SLICE = AXIS == 0;
+    const auto column = [](int slice_at, int row) {
+        return X_SLICE ? GetChunkIndex(slice_at, 0, row) : GetChunkIndex(row, 0, slice_at);
+    };
+    for (int row = 0; row < CHUNK_SIZE; ++row) {
+        const BlockID* a = slice == 0 ? layers.edge_blocks + row * 128 : layers.blocks + column(slice - 1, row);
+        const uint8_t* la = slice == 0 ? layers.edge_light + row * 128 : layers.light + column(slice - 1, row);
+        const BlockID* b = layers.blocks + column(slice, row);
+        const uint8_t* lb = layers.light + column(slice, row);
+        int lo = 0, hi = 0;
+        DifferingRange(a, b, lo, hi);
+        s.row_lo[row] = static_cast<int16_t>(lo);
+        s.row_hi[row] = static_cast<int16_t>(hi);
+        for (int y = lo; y < hi; ++y) s.side_mask[row * 128 + y] = FaceCell(faces, a[y], b[y], la[y], lb[y]);
+    }
+    MergeMask(s.side_mask, CHUNK_SIZE, 128, s.row_lo, s.row_hi, [&](int row, int y, int w, int h, MaskCell c) {
+        const glm::ivec3 base = X_SLICE ? glm::ivec3(slice, y, row) : glm::ivec3(row, y, slice);
+        const glm::vec3 du = X_SLICE ? glm::vec3(0, 0, w) : glm::vec3(w, 0, 0);
+        quads.push_back(MakeQuad(c, base, du, {0, h, 0}, CellBackFace(c) == X_SLICE));
+    });
+}
+
 }  // namespace
 
 std::vector<MeshQuad> Chunk::GreedyMesh(const AdjacentNeighbors& neighbors) {
@@ -161,41 +200,10 @@ std::vector<MeshQuad> Chunk::GreedyMesh(const AdjacentNeighbors& neighbors) {
     std::shared_lock lock(data_mutex_);
     const uint8_t* light = lightmap_.Data();
 
-    // x slices: pairs (x - 1, x); mask rows z, cells y.
-    for (int x = 0; x < CHUNK_SIZE; ++x) {
-        for (int z = 0; z < CHUNK_SIZE; ++z) {
-            const BlockID* a = x == 0 ? s.left_blocks + z * 128 : blocks_ + GetChunkIndex(x - 1, 0, z);
-            const uint8_t* la = x == 0 ? s.left_light + z * 128 : light + GetChunkIndex(x - 1, 0, z);
-            const BlockID* b = blocks_ + GetChunkIndex(x, 0, z);
-            const uint8_t* lb = light + GetChunkIndex(x, 0, z);
-            int lo = 0, hi = 0;
-            DifferingRange(a, b, lo, hi);
-            s.row_lo[z] = static_cast<int16_t>(lo);
-            s.row_hi[z] = static_cast<int16_t>(hi);
-            for (int y = lo; y < hi; ++y) s.side_mask[z * 128 + y] = FaceCell(faces, a[y], b[y], la[y], lb[y]);
-        }
-        MergeMask(s.side_mask, CHUNK_SIZE, 128, s.row_lo, s.row_hi, [&](int z, int y, int w, int h, MaskCell c) {
-            quads.push_back(MakeQuad(c, {x, y, z}, {0, 0, w}, {0, h, 0}, CellBackFace(c)));
-        });
-    }
-
-    // z slices: pairs (z - 1, z); mask rows x, cells y.
-    for (int z = 0; z < CHUNK_SIZE; ++z) {
-        for (int x = 0; x < CHUNK_SIZE; ++x) {
-            const BlockID* a = z == 0 ? s.back_blocks + x * 128 : blocks_ + GetChunkIndex(x, 0, z - 1);
-            const uint8_t* la = z == 0 ? s.back_light + x * 128 : light + GetChunkIndex(x, 0, z - 1);
-            const BlockID* b = blocks_ + GetChunkIndex(x, 0, z);
-            const uint8_t* lb = light + GetChunkIndex(x, 0, z);
-            int lo = 0, hi = 0;
-            DifferingRange(a, b, lo, hi);
-            s.row_lo[x] = static_cast<int16_t>(lo);
-            s.row_hi[x] = static_cast<int16_t>(hi);
-            for (int y = lo; y < hi; ++y) s.side_mask[x * 128 + y] = FaceCell(faces, a[y], b[y], la[y], lb[y]);
-        }
-        MergeMask(s.side_mask, CHUNK_SIZE, 128, s.row_lo, s.row_hi, [&](int x, int y, int w, int h, MaskCell c) {
-            quads.push_back(MakeQuad(c, {x, y, z}, {w, 0, 0}, {0, h, 0}, !CellBackFace(c)));
-        });
-    }
+    const SideLayers x_layers{blocks_, light, s.left_blocks, s.left_light};
+    for (int x = 0; x < CHUNK_SIZE; ++x) MeshSideSlice<0>(x, x_layers, faces, s, quads);
+    const SideLayers z_layers{blocks_, light, s.back_blocks, s.back_light};
+    for (int z = 0; z < CHUNK_SIZE; ++z) MeshSideSlice<2>(z, z_layers, faces, s, quads);
 
     // y slices: pairs (y, y + 1) for y 0..126; masks rows x, cells z.
     std::fill(std::begin(s.y_used), std::end(s.y_used), false);

@@ -165,7 +165,9 @@ TEST(Turret, ShotsBySpeedDamageAndReloadOfTheLevel) {
             const float speed = glm::length(data.initial_velocity - glm::vec3(0, 2, 0));
             EXPECT_GE(speed, 10.0f - 1e-4f) << level;
             EXPECT_LE(speed, 10.0f + 3.0f * level + 1e-4f) << level;
-            if (level == 0) EXPECT_NEAR(speed, 10.0f, 1e-4f);
+            if (level == 0) {
+                EXPECT_NEAR(speed, 10.0f, 1e-4f);
+            }
             EXPECT_LT(data.initial_velocity.x, 0.0f) << "toward the player";
         }
     }

@@ -2,7 +2,10 @@
 // 1/60 s: walking speeds by power source and on ice, the jump's height, the
 // jetpack's lift, drain and refill, regeneration, medkits, and what losing
 // control or dying takes away.
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -82,9 +85,9 @@ TEST(PlayerMovement, JumpRisesAboutOneAndAQuarterBlocks) {
     EXPECT_NEAR(rig.player->GetBodyPosition().y, ground, 1e-4f);
 }
 
-// Space held: a jump, then lift after half a second until the energy is gone;
-// the first point goes at lift-off (the energy clock has run on while
-// resting), then one every 0.055 s of flight.
+// Space held: a jump, then lift after half a second until the energy is gone.
+// The first point goes at lift-off (the energy clock has run on while
+// resting); how fast the rest go is the timer table's.
 TEST(PlayerMovement, JetpackLiftsUntilItsEnergyIsGone) {
     for (ItemID jetpack : {ItemID::jetpack_t1, ItemID::jetpack_t2, ItemID::jetpack_t3}) {
         PlayerRig rig;
@@ -92,20 +95,23 @@ TEST(PlayerMovement, JetpackLiftsUntilItsEnergyIsGone) {
         const int capacity = JetpackCapacity(jetpack);
         rig.player->SetJetpackEnergy(capacity);
         rig.Press(GLFW_KEY_SPACE);
-        int flying_frames = 0;
+        int frames_to_lift_off = 0;
+        while (!rig.player->IsFlying() && frames_to_lift_off < 60) {
+            rig.Frame();
+            ++frames_to_lift_off;
+        }
+        EXPECT_NEAR(frames_to_lift_off, 30, 1) << ItemValue(jetpack);
+        EXPECT_EQ(rig.player->GetJetpackEnergy(), capacity - 1) << "the first point goes at lift-off";
         float lift = 0.0f;
         // Until the first flight ends (a refilled point would start another).
-        for (int frame = 0; frame < 60 * 12 && (flying_frames == 0 || rig.player->IsFlying()); ++frame) {
-            const bool was_flying = rig.player->IsFlying();
+        for (int frame = 0; frame < 60 * 12 && rig.player->IsFlying(); ++frame) {
             rig.Frame();
-            if (was_flying && rig.player->IsFlying())
+            if (rig.player->IsFlying())
                 lift = rig.player->GetVelocity().y + PLAYER_GRAVITY * FIXED_DELTA_TIME;  // before this step's fall
-            flying_frames += rig.player->IsFlying();
         }
-        EXPECT_EQ(rig.player->GetJetpackEnergy(), 0);
+        EXPECT_EQ(rig.player->GetJetpackEnergy(), 0) << "the flight lasts until the energy is gone";
         EXPECT_FALSE(rig.player->IsFlying());
         EXPECT_NEAR(lift, 6.0666666f, 1e-4f) << "the lift speed holds while flying";
-        EXPECT_NEAR(flying_frames, 1 + (capacity - 1) * 0.055f * 60.0f, 2) << ItemValue(jetpack);
     }
 }
 
@@ -125,80 +131,66 @@ TEST(PlayerMovement, JetpackRefillsAPointASecondAndNeverWithoutAJetpack) {
     EXPECT_FALSE(rig.player->IsFlying()) << "no energy, no flight";
 }
 
-TEST(PlayerMovement, RegenerationBySuitAndPowerSource) {
-    struct Case {
-        ItemID power_source;
-        int suit, health;
-        float seconds;
-        int expected_suit, expected_health;
-    };
-    const Case cases[] = {
-        {ItemID::energy_orb, 50, 50, 13.1f, 70, 52},  // suit every 0.65 s, health every 5 s
-        {ItemID::battery, 50, 50, 16.6f, 55, 53},
-        {ItemID::power_crystal, 99, 50, 5.5f, 100, 51},
-        {ItemID::none, 50, 50, 20.0f, 50, 53},  // no suit points, health still comes back
-        {ItemID::none, 0, 50, 20.0f, 0, 50},    // an empty suit stops healing
-    };
-    for (const Case& c : cases) {
-        PlayerRig rig;
-        Wear(*rig.player, ItemID::none, c.power_source);
-        rig.player->SetSuitStatus(c.suit);
-        rig.player->SetHealth(c.health);
-        rig.Seconds(c.seconds);
-        EXPECT_NEAR(rig.player->GetSuitStatus(), c.expected_suit, 1) << ItemValue(c.power_source);
-        EXPECT_NEAR(rig.player->GetHealth(), c.expected_health, 1) << ItemValue(c.power_source);
-    }
-}
-
 // The points of a stretch of play are the same at any frame rate: a timer
-// keeps the time left over and makes every step the elapsed time holds.
+// keeps the time left over and makes every step the elapsed time holds. The
+// suit regenerates by its power source, health only while the suit holds
+// something, and no count goes past its bound.
 TEST(PlayerTimers, PointsFollowTimeNotFrameRate) {
-    using Points = int (*)(const Player&);
-    const Points energy = [](const Player& p) { return p.GetJetpackEnergy(); };
+    enum class Count { ENERGY, HEALTH, SUIT };
+    constexpr float NEVER = std::numeric_limits<float>::infinity();
     struct Case {
         const char* name;
-        float seconds;
-        float seconds_per_point;
-        void (*setup)(Player&);
-        Points points;
-        int sign;
+        ItemID jetpack, power_source;
+        bool flying;
+        int energy, suit, health;
+        Count count;
+        int bound;  // where the counted points stop
+        float seconds, seconds_per_point;
     };
     const Case cases[] = {
-        {"jetpack flight", 2.0f, 0.055f,
-         [](Player& p) {
-             Wear(p, ItemID::jetpack_t3, ItemID::none);
-             p.SetJetpackEnergy(75);
-             p.SetFlying(true);
-         },
-         energy, -1},
-        {"jetpack rest", 5.0f, 1.0f,
-         [](Player& p) {
-             Wear(p, ItemID::jetpack_t3, ItemID::none);
-             p.SetJetpackEnergy(0);
-         },
-         energy, 1},
-        {"health", 10.0f, 5.0f,
-         [](Player& p) {
-             Wear(p, ItemID::none, ItemID::none);
-             p.SetHealth(50);
-         },
-         [](const Player& p) { return p.GetHealth(); }, 1},
-        {"suit", 10.0f, 0.65f,
-         [](Player& p) {
-             Wear(p, ItemID::none, ItemID::energy_orb);
-             p.SetSuitStatus(50);
-         },
-         [](const Player& p) { return p.GetSuitStatus(); }, 1},
+        {"tier 1 flight", ItemID::jetpack_t1, ItemID::none, true, 20, 100, 100, Count::ENERGY, 0, 1.0f, 0.055f},
+        {"tier 2 flight", ItemID::jetpack_t2, ItemID::none, true, 40, 100, 100, Count::ENERGY, 0, 1.0f, 0.055f},
+        {"tier 3 flight", ItemID::jetpack_t3, ItemID::none, true, 75, 100, 100, Count::ENERGY, 0, 2.0f, 0.055f},
+        {"jetpack rest", ItemID::jetpack_t3, ItemID::none, false, 0, 100, 100, Count::ENERGY, 75, 5.0f, 1.0f},
+        {"health", ItemID::none, ItemID::none, false, 0, 50, 50, Count::HEALTH, PLAYER_MAX_HEALTH, 10.0f, 5.0f},
+        {"health, empty suit", ItemID::none, ItemID::none, false, 0, 0, 50, Count::HEALTH, PLAYER_MAX_HEALTH, 6.0f,
+         NEVER},
+        {"suit, energy orb", ItemID::none, ItemID::energy_orb, false, 0, 50, 50, Count::SUIT, PLAYER_MAX_SUIT, 6.5f,
+         0.65f},
+        {"suit, battery", ItemID::none, ItemID::battery, false, 0, 50, 50, Count::SUIT, PLAYER_MAX_SUIT, 13.2f, 3.3f},
+        {"suit, power crystal", ItemID::none, ItemID::power_crystal, false, 0, 50, 50, Count::SUIT, PLAYER_MAX_SUIT,
+         6.75f, 1.35f},
+        {"suit, nearly full", ItemID::none, ItemID::power_crystal, false, 0, 99, 50, Count::SUIT, PLAYER_MAX_SUIT,
+         5.5f, 1.35f},
+        {"suit, no power source", ItemID::none, ItemID::none, false, 0, 50, 50, Count::SUIT, PLAYER_MAX_SUIT, 6.0f,
+         NEVER},
     };
     for (const Case& c : cases) {
+        const auto counted = [&c](const Player& p) {
+            switch (c.count) {
+                case Count::ENERGY: return p.GetJetpackEnergy();
+                case Count::HEALTH: return p.GetHealth();
+                case Count::SUIT: return p.GetSuitStatus();
+            }
+            return 0;
+        };
         for (const int fps : {10, 30, 60, 144}) {
             PlayerRig rig;
-            c.setup(*rig.player);
-            const int before = c.points(*rig.player);
+            Wear(*rig.player, c.jetpack, c.power_source);
+            rig.player->SetJetpackEnergy(c.energy);
+            rig.player->SetFlying(c.flying);
+            rig.player->SetSuitStatus(c.suit);
+            rig.player->SetHealth(c.health);
+            const int before = counted(*rig.player);
+            const int toward_bound = c.bound > before ? 1 : -1;
+            const float room = static_cast<float>(std::abs(c.bound - before));
+            const float expected = std::min(c.seconds / c.seconds_per_point, room);
             const int frames = static_cast<int>(std::lround(c.seconds * static_cast<float>(fps)));
             for (int frame = 0; frame < frames; ++frame) rig.Frame(1.0f / static_cast<float>(fps));
-            const int gained = c.sign * (c.points(*rig.player) - before);
-            EXPECT_NEAR(gained, c.seconds / c.seconds_per_point, 1.0f) << c.name << " at " << fps << " frames/s";
+            const int after = counted(*rig.player);
+            const float slack = c.seconds_per_point == NEVER ? 0.0f : 1.0f;  // a stopped clock gives nothing at all
+            EXPECT_NEAR(toward_bound * (after - before), expected, slack) << c.name << " at " << fps << " frames/s";
+            EXPECT_LE(toward_bound * (after - c.bound), 0) << c.name << " passed its bound at " << fps << " frames/s";
         }
     }
 }

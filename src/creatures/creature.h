@@ -128,8 +128,8 @@ protected:
         }
     }
     // One frame of a hopping kind's wandering: a timed turn at
-    // `turn_degrees_per_second`, or the hop's `hop_velocity` held across the
-    // ground (in the air as well). Any other action is left to the kind.
+    // `turn_degrees_per_second`, or a hop whose x and z velocity stay those
+    // of `hop_velocity` (in the air as well). Other actions are the kind's.
     template <typename Action>
     void ApplyWanderAction(Action action, glm::vec3 hop_velocity, float turn_degrees_per_second, float delta_time) {
         switch (action) {

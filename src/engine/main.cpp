@@ -14,6 +14,7 @@
 
 #include <glm/glm.hpp>
 
+#include "cursor_capture.h"
 #include "input.h"
 #include "moon.h"
 #include "moon_slot.h"
@@ -48,33 +49,13 @@ struct Game {
     std::unique_ptr<UIMainMenu> main_menu;
     std::unique_ptr<UIGame> ui_game;
     std::unique_ptr<PlayScreens> screens;
-    bool cursor_captured = false;  // as last set on the window
+    std::unique_ptr<GlfwCursorWindow> cursor_window;
+    std::unique_ptr<CursorCapture> cursor;
     GameState state = MAIN_MENU;
     std::unique_ptr<Moon> moon;
     FrameTimers timers;
     WorldEventClock world_events;
 };
-
-// The cursor is hidden and locked to the window; its current position is
-// stored so that the next motion event yields only real movement.
-void CaptureCursor(GLFWwindow* window) {
-    glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_DISABLED);
-    if (glfwRawMouseMotionSupported()) glfwSetInputMode(window, GLFW_RAW_MOUSE_MOTION, GLFW_TRUE);
-    double x = 0.0, y = 0.0;
-    glfwGetCursorPos(window, &x, &y);
-    Input::SetMousePosition(x, y);
-}
-
-void FreeCursor(GLFWwindow* window) { glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_NORMAL); }
-
-void SetCursorCaptured(Game& game, bool captured) {
-    if (captured == game.cursor_captured) return;
-    if (captured)
-        CaptureCursor(game.window);
-    else
-        FreeCursor(game.window);
-    game.cursor_captured = captured;
-}
 
 // The ears of the game follow the player's camera.
 void PlaceListenerAtPlayer(Moon& loaded_moon) {
@@ -93,7 +74,7 @@ void CloseInGameScreens(Game& game) {
 // the moon, saving it) and goes back to the main menu.
 void ReturnToMainMenu(Game& game, void (*leave)(std::unique_ptr<Moon>)) {
     CloseInGameScreens(game);
-    SetCursorCaptured(game, false);
+    game.cursor->SetCaptured(false);
     leave(std::move(game.moon));
     game.main_menu->RefreshMoonButtonText();
     game.state = MAIN_MENU;
@@ -122,7 +103,7 @@ bool MainMenuFrame(Game& game, float delta_time) {
         progress = game.moon->GetLoadProgress();
         if (progress != 0.0f) menu.SetLoadProgressLevel(progress);
         if (progress >= 1.0f) {
-            SetCursorCaptured(game, true);
+            game.cursor->SetCaptured(true);
             game.moon->GetEntityManager().LoadInitialEntities();
             menu.ResetMoonSettings();
             menu.SetLoadProgressLevel(0.0f);
@@ -195,7 +176,7 @@ bool InGameFrame(Game& game, double current_time, double delta_time) {
         player.UpdateCamera();
         game.moon->Update(delta_time);
     }
-    SetCursorCaptured(game, screens.CursorCaptured());
+    game.cursor->SetCaptured(screens.CursorCaptured());
 
     const std::string message = game.moon->PopPendingMessage();
     if (!message.empty()) ui.SetAlert(message);
@@ -221,6 +202,8 @@ int main() {
     game.window = OpenGameWindow(applied);
     if (game.window == nullptr) return -1;
     SetResizeHandler(UIRescale);
+    game.cursor_window = std::make_unique<GlfwCursorWindow>(game.window);
+    game.cursor = std::make_unique<CursorCapture>(*game.cursor_window);
 
     ShaderManager::CompileAllShaders();
     SoundSystem::Init();
@@ -239,6 +222,7 @@ int main() {
         const double current_time = glfwGetTime();
         Input::BeginFrame();
         glfwPollEvents();
+        game.cursor->FollowFreeCursor();
         UpdateAudio(game, current_time);
 
         const Options options = OptionsManager::GetOptions();

@@ -1,14 +1,19 @@
 // Input: event sequences inside one or two frames and the per-frame state they
-// leave behind; the cursor mapped into the interface canvas.
+// leave behind; the cursor mapped into the interface canvas; where the
+// interface sees the cursor as the frame loop captures and frees it over a
+// window library that reports no motion onto the pixel it last warped to.
 #include <gtest/gtest.h>
 
 #include <GLFW/glfw3.h>
 
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "cursor_capture.h"
 #include "input.h"
 #include "viewport.h"
 
@@ -157,5 +162,101 @@ TEST(InputVirtualMouse, MapsWindowPixelsToTheCanvas) {
         EXPECT_NEAR(canvas.y, p.canvas.y, 1e-3) << p.window.x << "," << p.window.y;
     }
 }
+
+// The window library's cursor as it behaves on X11. Capturing reads where
+// the pointer is, warps it to the window's centre and lets raw motion move an
+// unbounded position from where it was; freeing warps the pointer back there
+// and reports nothing. No motion onto the pixel of the last warp is reported.
+class StandInWindow final : public CursorWindow {
+public:
+    void SetCursorCaptured(bool captured) override {
+        captured_ = captured;
+        if (captured) {
+            unbounded_ = restore_ = pointer_;
+            pointer_ = warped_ = CENTRE;
+        } else {
+            pointer_ = warped_ = restore_;
+        }
+    }
+    glm::dvec2 GetCursorPosition() const override { return captured_ ? unbounded_ : pointer_; }
+
+    // The user moves the pointer; while captured, by raw motion.
+    void Move(glm::dvec2 to) {
+        pointer_ = to;
+        if (to != warped_) Input::MousePositionCallback(nullptr, to.x, to.y);
+    }
+    void Look(glm::dvec2 by) {
+        unbounded_ += by;
+        Input::MousePositionCallback(nullptr, unbounded_.x, unbounded_.y);
+    }
+
+private:
+    static constexpr glm::dvec2 CENTRE{480.0, 270.0};
+    bool captured_ = false;
+    glm::dvec2 pointer_{0.0}, unbounded_{0.0}, restore_{0.0}, warped_{CENTRE};
+};
+
+// One motion of the pointer: to a window pixel while free, by raw motion
+// while captured.
+struct Motion {
+    bool look;
+    glm::dvec2 v;
+};
+Motion MoveTo(double x, double y) { return {false, {x, y}}; }
+Motion LookBy(double x, double y) { return {true, {x, y}}; }
+
+// A frame as the loop runs it: the one-frame state cleared, the motions
+// polled, the free cursor followed; then the screens may capture or free it.
+struct CursorFrame {
+    std::vector<Motion> motions;
+    std::optional<bool> capture;
+};
+constexpr bool CAPTURE = true;
+constexpr bool FREE = false;
+
+struct CursorCase {
+    std::string name;
+    std::vector<CursorFrame> frames;
+    glm::dvec2 position;  // where the interface sees the cursor in the last frame
+    glm::dvec2 delta;     // and the motion of that frame
+};
+
+void PrintTo(const CursorCase& c, std::ostream* os) { *os << c.name; }
+
+std::string Describe(glm::dvec2 v) { return std::to_string(v.x) + ", " + std::to_string(v.y); }
+
+class CursorCaptureTest : public ::testing::TestWithParam<CursorCase> {};
+
+TEST_P(CursorCaptureTest, InterfaceSeesThePointerAndTheViewMovesOnlyByLooking) {
+    ResetInput();
+    StandInWindow window;
+    CursorCapture cursor(window);
+    for (const CursorFrame& frame : GetParam().frames) {
+        Input::BeginFrame();
+        for (const Motion& m : frame.motions) m.look ? window.Look(m.v) : window.Move(m.v);
+        cursor.FollowFreeCursor();
+        if (frame.capture) cursor.SetCaptured(*frame.capture);
+    }
+    EXPECT_EQ(Describe(Input::GetMousePosition()), Describe(GetParam().position));
+    EXPECT_EQ(Describe(Input::GetMouseDelta()), Describe(GetParam().delta));
+}
+
+// Moon A's button, where the pointer was when play began, and Save & Quit.
+constexpr double AX = 502.0, AY = 162.0, SX = 480.0, SY = 360.0;
+
+INSTANTIATE_TEST_SUITE_P(
+    CursorCapture, CursorCaptureTest,
+    ::testing::Values(
+        CursorCase{"FreeMotionCountsOnce", {{{MoveTo(100, 100)}}, {{MoveTo(110, 90), MoveTo(130, 95)}}},
+                   {130, 95}, {30, 5}},
+        CursorCase{"CaptureMakesNoMotion", {{{MoveTo(AX, AY)}, CAPTURE}, {}}, {AX, AY}, {0, 0}},
+        CursorCase{"LookingMovesByTheRawMotion", {{{MoveTo(AX, AY)}, CAPTURE}, {{LookBy(3, -2)}}},
+                   {AX + 3, AY - 2}, {3, 2}},
+        CursorCase{"FreeingShowsThePointerWhereItWentBack",
+                   {{{MoveTo(AX, AY)}, CAPTURE}, {{LookBy(40, 10)}, FREE}, {}}, {AX, AY}, {0, 0}},
+        CursorCase{"JumpBackOntoWherePlayBeganIsSeen",
+                   {{{MoveTo(AX, AY)}, CAPTURE}, {{LookBy(40, 10)}, FREE}, {}, {{MoveTo(SX, SY)}}, {{MoveTo(AX, AY)}}},
+                   {AX, AY}, {AX - SX, SY - AY}}),
+    [](const ::testing::TestParamInfo<CursorCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -6,8 +6,8 @@
 // Invariant: Input's cursor position is where the window puts the cursor
 // right after every capture and every release, so neither makes a motion of
 // its own (the view never jumps); while the cursor is free it is moreover
-// the position the window reads at the start of every frame, whether or not
-// an event reported the motion there. The window library reports no motion
+// the position the window reads once a frame's events are polled, whether
+// or not an event reported the motion there. The window library reports no motion
 // onto the very pixel it last put the pointer on itself, and releasing the
 // cursor puts the pointer back where it was when the cursor was captured.
 #pragma once

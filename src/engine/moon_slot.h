@@ -2,8 +2,9 @@
 // "player.dat": LoadMoon creates the Moon and restores (or starts) the
 // player; leaving by Save & Quit, by the death screen or by closing the
 // window queues the record's write and deletes the Moon, which saves the
-// world; both reach the disk in the background (SlotSaves). Main thread
-// only, but for SavePlayerFile on the saving thread. Invariant: the record is
+// world; both reach the disk in the background (SlotSaves), and then the
+// memory the moon freed goes back to the system. Main thread only, but for
+// SavePlayerFile and that last step on the saving thread. Invariant: the record is
 // only ever written whole, through a temporary file renamed over the old one,
 // and never over a damaged record that could not be set aside.
 #pragma once

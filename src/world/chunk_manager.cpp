@@ -72,6 +72,12 @@ ChunkJob PromotionJob(Chunk* chunk) {
 
 ChunkJob RelightJob(Chunk* chunk) { return {chunk, true, {ChunkTask::UPDATE_VERTEX_LIGHTING}, {}}; }
 
+// Empties a container and frees its storage, which clear() keeps.
+template <typename Container>
+void Release(Container& container) {
+    Container().swap(container);
+}
+
 }  // namespace
 
 bool ChunkPatch::Contains(glm::ivec3 c) const {
@@ -88,7 +94,6 @@ ChunkManager::~ChunkManager() {
     saver_.reset();
     for (auto& [id, chunk] : leaving_) delete chunk;
     for (auto& [id, chunk] : chunks_) delete chunk;
-    for (BlockMemory& memory : block_memory_) delete[] memory.blocks;
     if (texture_atlas_ != 0) glDeleteTextures(1, &texture_atlas_);
 }
 
@@ -198,17 +203,17 @@ BlockID* ChunkManager::GetBlockMemory(uint64_t chunk_id) {
         if (!memory.in_use) {
             memory.in_use = true;
             memory.owner = chunk_id;
-            return memory.blocks;
+            return memory.blocks.get();
         }
     }
-    block_memory_.push_back({new BlockID[BLOCKS_IN_CHUNK], true, chunk_id});
-    return block_memory_.back().blocks;
+    block_memory_.push_back({MakeBlockArray(), true, chunk_id});
+    return block_memory_.back().blocks.get();
 }
 
-std::unique_ptr<BlockID[]> ChunkManager::TakeBlockMemory(uint64_t chunk_id) {
+BlockArray ChunkManager::TakeBlockMemory(uint64_t chunk_id) {
     for (auto it = block_memory_.begin(); it != block_memory_.end(); ++it) {
         if (it->in_use && it->owner == chunk_id) {
-            std::unique_ptr<BlockID[]> blocks(it->blocks);
+            BlockArray blocks = std::move(it->blocks);
             block_memory_.erase(it);
             return blocks;
         }
@@ -611,27 +616,21 @@ void ChunkManager::UpdateGlobalLighting() {
 
 // ---- saving and drawing -------------------------------------------------
 
-// The chunks that left are written by the saver first; the loaded ones are
-// written here from copies of their arrays.
-void ChunkManager::WriteAllChunksToDisk() {
-    RetireIdleLeavingChunks(leaving_.size());
-    saver_->Flush();
-    WriteChunkFiles(SaveJobs([](Chunk* chunk) { return CopyOfBlocks(chunk->GetBlocks()); }));
-}
-
 // The loaded chunks' arrays leave the pool with their jobs, so nothing is
-// copied; the chunks go with them, and so does the saver with the writes of
-// chunks that left earlier.
-SlotSaves::Step ChunkManager::HandOverChunkWrites() {
+// copied; the chunks go with them (their buffers freed here, on the main
+// thread), and so does the saver with the writes of chunks that left
+// earlier. The pool's other arrays belonged to chunks now gone and are freed,
+// and every container gives its storage back, not only its entries.
+SlotSaves::Step ChunkManager::TakeChunksForSaving() {
     RetireIdleLeavingChunks(leaving_.size());
-    auto jobs = std::make_shared<std::vector<ChunkSaveJob>>(
-        SaveJobs([this](Chunk* chunk) { return TakeBlockMemory(chunk->GetID()); }));
+    auto jobs = std::make_shared<std::vector<ChunkSaveJob>>(TakeSaveJobs());
     for (auto& [id, chunk] : chunks_) delete chunk;
-    chunks_.clear();
-    job_queue_.clear();
-    running_kind_.clear();
-    need_entities_.clear();
-    chunks_with_entities_.clear();
+    Release(chunks_);
+    Release(block_memory_);
+    Release(job_queue_);
+    Release(running_kind_);
+    Release(need_entities_);
+    Release(chunks_with_entities_);
     std::shared_ptr<ChunkSaver> saver = std::move(saver_);
     return [jobs, saver]() mutable {
         WriteChunkFiles(std::move(*jobs));
@@ -639,10 +638,10 @@ SlotSaves::Step ChunkManager::HandOverChunkWrites() {
     };
 }
 
-std::vector<ChunkSaveJob> ChunkManager::SaveJobs(const std::function<std::unique_ptr<BlockID[]>(Chunk*)>& blocks_of) {
+std::vector<ChunkSaveJob> ChunkManager::TakeSaveJobs() {
     std::vector<ChunkSaveJob> jobs;
     for (auto& [id, chunk] : chunks_)
-        if (BlocksToSave(chunk)) jobs.push_back({chunk->GetFilePath(), blocks_of(chunk)});
+        if (BlocksToSave(chunk)) jobs.push_back({chunk->GetFilePath(), TakeBlockMemory(id)});
     return jobs;
 }
 

@@ -15,7 +15,6 @@
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -25,6 +24,7 @@
 #include <glm/glm.hpp>
 
 #include "block.h"
+#include "block_array.h"
 #include "chunk.h"
 #include "chunk_generation.h"
 #include "chunk_saver.h"
@@ -36,7 +36,7 @@ class ChunkWorkerPool;
 class EntityManager;
 
 struct BlockMemory {
-    BlockID* blocks = nullptr;
+    BlockArray blocks;
     bool in_use = false;
     uint64_t owner = 0;
 };
@@ -136,7 +136,7 @@ public:
     BlockID* GetBlockMemory(uint64_t chunk_id);
     void ReuseBlockMemory(uint64_t chunk_id);
     // The chunk's array, out of the pool for good.
-    std::unique_ptr<BlockID[]> TakeBlockMemory(uint64_t chunk_id);
+    BlockArray TakeBlockMemory(uint64_t chunk_id);
 
     // Interior chunks whose first mesh is uploaded (the loading gate).
     int GetLoadedChunkCount() const;
@@ -146,12 +146,12 @@ public:
     // The chunk of every queued job, front first.
     std::vector<glm::ivec3> GetQueuedJobChunks() const;
 
-    // Writes every loaded chunk now (and waits for the chunks that left).
-    void WriteAllChunksToDisk();
-    // Leaving the moon, with the workers stopped: every chunk leaves the
-    // manager, and the returned step writes the loaded ones and finishes the
-    // writes of those that left before; it may run on any thread.
-    SlotSaves::Step HandOverChunkWrites();
+    // Leaving the moon, with the workers stopped: the manager is emptied
+    // (chunks, their GPU buffers, queued jobs and the pool's arrays go), and
+    // the returned step writes the loaded chunks from their own arrays and
+    // finishes the writes of those that left before; it may run on any
+    // thread, and once it has run no block array of this moon is alive.
+    SlotSaves::Step TakeChunksForSaving();
     // Drawing (main thread, block shader in use): the interior chunks with a
     // mesh inside the frustum; their opaque faces; then, after the sky, their
     // see-through faces back to front from the camera.
@@ -183,8 +183,9 @@ private:
     void QueueBlockChange(Chunk* chunk);
     Chunk* LoadedChunk(glm::ivec3 chunk_coords) const;
     std::filesystem::path ChunkFolder() const;
-    // A job for every chunk whose blocks are to be saved, with `blocks_of` it.
-    std::vector<ChunkSaveJob> SaveJobs(const std::function<std::unique_ptr<BlockID[]>(Chunk*)>& blocks_of);
+    // A job for every chunk whose blocks are to be saved, carrying the
+    // chunk's own array out of the pool.
+    std::vector<ChunkSaveJob> TakeSaveJobs();
 
     unsigned texture_atlas_ = 0;
     std::vector<BlockMemory> block_memory_;

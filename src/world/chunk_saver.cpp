@@ -1,4 +1,4 @@
-// chunk_saver.cpp: see chunk_saver.h. Submit, WaitFor and Flush run on the
+// chunk_saver.cpp: see chunk_saver.h. Submit and WaitFor run on the
 // main thread; Loop on the saver's own thread.
 #include "chunk_saver.h"
 
@@ -21,8 +21,8 @@ void WriteChunkFile(const std::filesystem::path& path, const BlockID* blocks) {
     if (!WriteChunkToDisk(path, blocks)) ReportUnwritten(path);
 }
 
-std::unique_ptr<BlockID[]> CopyOfBlocks(const BlockID* blocks) {
-    auto copy = std::make_unique_for_overwrite<BlockID[]>(BLOCKS_IN_CHUNK);
+BlockArray CopyOfBlocks(const BlockID* blocks) {
+    BlockArray copy = MakeBlockArray();
     std::memcpy(copy.get(), blocks, BLOCKS_IN_CHUNK);
     return copy;
 }
@@ -59,11 +59,6 @@ void ChunkSaver::Submit(ChunkSaveJob job) {
 void ChunkSaver::WaitFor(const std::filesystem::path& path) {
     std::unique_lock lock(mutex_);
     done_cv_.wait(lock, [&] { return !pending_.contains(path.string()); });
-}
-
-void ChunkSaver::Flush() {
-    std::unique_lock lock(mutex_);
-    done_cv_.wait(lock, [&] { return pending_.empty(); });
 }
 
 void ChunkSaver::Loop() {

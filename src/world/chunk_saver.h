@@ -17,17 +17,18 @@
 #include <vector>
 
 #include "block.h"
+#include "block_array.h"
 
 // Writes one chunk file, saying on standard error when it could not.
 void WriteChunkFile(const std::filesystem::path& path, const BlockID* blocks);
 
 struct ChunkSaveJob {
     std::filesystem::path path;
-    std::unique_ptr<BlockID[]> blocks;  // BLOCKS_IN_CHUNK of them
+    BlockArray blocks;
 };
 
 // A copy of a chunk's blocks for a job.
-std::unique_ptr<BlockID[]> CopyOfBlocks(const BlockID* blocks);
+BlockArray CopyOfBlocks(const BlockID* blocks);
 
 // Writes every job's file, several at once, synced as one batch; says on
 // standard error which could not be written.
@@ -44,8 +45,6 @@ public:
     void Submit(ChunkSaveJob job);
     // Blocks until no write to `path` is pending.
     void WaitFor(const std::filesystem::path& path);
-    // Blocks until every job handed over is written.
-    void Flush();
 
 private:
     void Loop();

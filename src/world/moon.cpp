@@ -153,7 +153,7 @@ Moon::Moon(int moon_id, MoonSettings moon_settings)
 Moon::~Moon() {
     chunk_manager_.StopWorkerPool();
     entity_manager_.SaveAllEntities();
-    SlotSaves::Queue(id_, chunk_manager_.HandOverChunkWrites());
+    SlotSaves::Queue(id_, chunk_manager_.TakeChunksForSaving());
     SlotSaves::Queue(id_, [id = id_, settings = SettingsToSave(), damaged = damaged_moon_file_in_place_] {
         SaveMoonFile(id, settings, damaged);
     });

@@ -35,7 +35,7 @@ TEST(ChunkSetAside, DamagedFileThatCannotBeSetAsideIsNeverWrittenOver) {
 
     world.chunks.AdjustChunkPatchAround({10, 0, 0}, 1);  // the chunk leaves the patch
     ASSERT_TRUE(world.DriveUntilIdle());
-    world.chunks.WriteAllChunksToDisk();
+    world.Leave();
     EXPECT_EQ(ReadAllBytes(damaged), bytes);
     EXPECT_TRUE(fs::exists(ChunkFilePath(0, ChunkCoordsToID({1, 0, 1})))) << "other chunks are saved";
 }

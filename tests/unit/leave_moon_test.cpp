@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "block_array.h"
 #include "chunk_file.h"
 #include "coordinates.h"
 #include "moon.h"
@@ -111,6 +112,19 @@ TEST_F(LeavingMoon, EveryEditIsOnDiskOnceTheSlotOpensAgain) {
     const std::vector<uint8_t> record = ReadAllBytes(PlayerFilePath(SLOT));
     ASSERT_EQ(record.size(), PLAYER_FILE_SIZE);
     EXPECT_EQ(DecodePlayerData(record.data()).data.position, PLAYER_SPAWN_POSITION);
+}
+
+// Every block array of a visit is given back once its save is on disk, so
+// visits do not pile memory up.
+TEST_F(LeavingMoon, TenVisitsGiveEveryBlockArrayBack) {
+    const size_t before = LiveBlockArrays();
+    for (int visit = 1; visit <= 10; ++visit) {
+        std::unique_ptr<Moon> moon = EnterAndMarkEveryChunk(BlockID::beacon);
+        EXPECT_GE(LiveBlockArrays(), before + PATCH_CHUNKS);
+        SaveAndLeaveMoon(std::move(moon));
+        SlotSaves::WaitFor(SLOT);
+        ASSERT_EQ(LiveBlockArrays(), before) << "after visit " << visit;
+    }
 }
 
 // A record the slot was opened with that is damaged, and that could not be

@@ -1,6 +1,7 @@
 // stream_driver.h: a headless chunk manager on the workers for streaming and
-// edit tests, in a temporary data root, and the loop that drives it the way
-// the frame does until every job has run.
+// edit tests, in a temporary data root, the loop that drives it the way the
+// frame does until every job has run, and leaving and entering its slot
+// again the way a moon does.
 #pragma once
 
 #include <chrono>
@@ -14,20 +15,38 @@
 #include "chunk_manager.h"
 #include "coordinates.h"
 #include "entity_manager.h"
+#include "slot_saves.h"
 #include "storage.h"
 #include "test_support.h"
 
 class StreamWorld {
     TempDataRoot root_;  // first in, last out: the chunks write into it
+    MoonSettings settings_;
+    EntityManager* entities_;
 
 public:
+    static constexpr int SLOT = 0;
+
     // `entities`, when given, follows the chunks and must outlive the world.
-    explicit StreamWorld(uint64_t seed = 20261214, EntityManager* entities = nullptr) {
+    explicit StreamWorld(uint64_t seed = 20261214, EntityManager* entities = nullptr) : entities_(entities) {
         root_.InitStorage();
-        MoonSettings settings;
-        settings.seed = seed;
-        chunks.Start(0, settings, entities, 4);
-        if (entities) entities->SetChunkManager(&chunks);
+        settings_.seed = seed;
+        Enter();
+    }
+
+    // Leaves the slot as a moon does (the workers stop, every chunk is taken
+    // for saving and the slot's saver writes them) and returns once every
+    // write is on disk. The manager is empty afterwards.
+    void Leave() {
+        chunks.StopWorkerPool();
+        SlotSaves::Queue(SLOT, chunks.TakeChunksForSaving());
+        SlotSaves::WaitFor(SLOT);
+    }
+
+    // Starts the emptied manager on the slot again, as entering it does.
+    void Enter() {
+        chunks.Start(SLOT, settings_, entities_, 4);
+        if (entities_) entities_->SetChunkManager(&chunks);
     }
 
     // Runs the frame's dispatch until nothing is queued, running or leaving.
@@ -42,7 +61,7 @@ public:
         }
     }
 
-    std::filesystem::path ChunkFolder() const { return Storage::MoonFolder(0) / "chunks"; }
+    std::filesystem::path ChunkFolder() const { return Storage::MoonFolder(SLOT) / "chunks"; }
 
     // Chunk coordinates (x, z) of every chunk file in the slot.
     std::set<std::pair<int, int>> StoredChunks() const {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "block_array.h"
 #include "stream_driver.h"
 
 namespace {
@@ -60,13 +61,17 @@ TEST_P(StreamPatch, CrossingBordersLoadsAndStoresThePatch) {
     ExpectSettledPatch(world, east, d);
     std::set<Column> expected_stored;
     for (int z = -d - 1; z <= d + 1; ++z) expected_stored.insert({-d - 1, z});
-    world.chunks.WriteAllChunksToDisk();  // flushes the background writes; also stores the patch
+    world.Leave();  // the background writes land, and the patch is stored too
     std::set<Column> stored = world.StoredChunks();
     for (const Column& c : expected_stored) EXPECT_TRUE(stored.contains(c)) << c.first << "," << c.second;
     EXPECT_EQ(stored.size(), PatchColumns(east, d).size() + expected_stored.size());
 
-    // A diagonal step and back home: everything settles again, chunks that
-    // left are read back from their files.
+    // Entered again where it was left, then a diagonal step and back home:
+    // everything settles again, chunks that left are read back from their files.
+    world.Enter();
+    world.chunks.CreateInitialPatchAround(east, d);
+    ASSERT_TRUE(world.DriveUntilIdle());
+    ExpectSettledPatch(world, east, d);
     for (glm::ivec3 center : {glm::ivec3(2, 0, 1), start}) {
         world.chunks.AdjustChunkPatchAround(center, d);
         ASSERT_TRUE(world.DriveUntilIdle());
@@ -107,8 +112,26 @@ TEST(StreamPatchEdges, ChunksThatLeaveBeforeLoadingAreNotWritten) {
     world.chunks.AdjustChunkPatchAround({40, 0, 0}, 1);  // before any job ran
     ASSERT_TRUE(world.DriveUntilIdle());
     ExpectSettledPatch(world, {40, 0, 0}, 1);
-    world.chunks.WriteAllChunksToDisk();
+    world.Leave();
     for (const Column& c : world.StoredChunks()) EXPECT_GE(c.first, 38) << "a chunk of the first patch was written";
+}
+
+// The pool keeps the arrays of chunks that left for the next ones; leaving
+// frees those too, and the save frees the rest once written.
+TEST(StreamPatchEdges, LeavingGivesEveryBlockArrayBack) {
+    const size_t before = LiveBlockArrays();
+    StreamWorld world;
+    world.chunks.CreateInitialPatchAround({0, 0, 0}, 2);
+    ASSERT_TRUE(world.DriveUntilIdle());
+    world.chunks.AdjustChunkPatchAround({3, 0, 0}, 2);
+    ASSERT_TRUE(world.DriveUntilIdle());
+    world.chunks.AdjustChunkPatchAround({0, 0, 0}, 2);  // some pooled arrays now lie idle
+    ASSERT_TRUE(world.DriveUntilIdle());
+    EXPECT_GT(LiveBlockArrays(), before + world.chunks.GetAllChunks().size());
+    world.Leave();
+    EXPECT_TRUE(world.chunks.GetAllChunks().empty());
+    EXPECT_TRUE(world.chunks.IsIdle());
+    EXPECT_EQ(LiveBlockArrays(), before);
 }
 
 TEST(StreamPatchEdges, LeavingAndComingBackMidLoadSettles) {

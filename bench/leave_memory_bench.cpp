@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "allocator.h"
 #include "bench_support.h"
 #include "moon.h"
 #include "moon_slot.h"
@@ -49,6 +50,7 @@ void BM_ResidentMemoryAfterLeavingAtDistance12(benchmark::State& state) {
         state.SkipWithError("no OpenGL context (run under xvfb-run)");
         return;
     }
+    FixAllocatorThresholds();  // as the game does at start-up
     ShaderManager::CompileAllShaders();
     Options options = OptionsManager::GetOptions();
     options.render_distance = RENDER_DISTANCE;

@@ -14,6 +14,7 @@
 
 #include <glm/glm.hpp>
 
+#include "allocator.h"
 #include "cursor_capture.h"
 #include "input.h"
 #include "moon.h"
@@ -193,6 +194,7 @@ bool InGameFrame(Game& game, double current_time, double delta_time) {
 }  // namespace
 
 int main() {
+    FixAllocatorThresholds();
     Storage::Init();
     OptionsManager::Init();
     const Options start_options = OptionsManager::GetOptions();

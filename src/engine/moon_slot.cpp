@@ -1,13 +1,12 @@
 // moon_slot.cpp: see moon_slot.h. Main thread only.
 #include "moon_slot.h"
 
-#include <malloc.h>
-
 #include <cstdio>
 #include <optional>
 #include <system_error>
 #include <vector>
 
+#include "allocator.h"
 #include "file_io.h"
 #include "moon.h"
 #include "player_record.h"
@@ -116,13 +115,10 @@ bool SavePlayerFile(int moon_id, const PlayerData& data) {
 
 namespace {
 
-// The allocator keeps what the moon and its save freed (block arrays, light,
-// meshes, the driver's copies of the buffers) for reuse instead of returning
-// it, hundreds of megabytes at a long render distance: handed back here, on
-// the saving thread, once the moon is gone and its last file written.
-void GiveFreedMemoryBack() { malloc_trim(0); }
-
 // The record is the first write of the slot's save; the moon's own follow.
+// Last, once the moon is gone and its last file written, the memory it freed
+// (block arrays, light, meshes, the driver's copies of the buffers: hundreds
+// of megabytes at a long render distance) goes back to the system.
 void LeaveMoon(std::unique_ptr<Moon> moon, const PlayerData& record) {
     const int slot = moon->GetID();
     SlotSaves::Queue(slot, [slot, record] { SavePlayerFile(slot, record); });

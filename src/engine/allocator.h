@@ -9,7 +9,8 @@
 #pragma once
 
 // Fixes the thresholds: blocks from 1 MiB up are mapped on their own and
-// given back when freed, and no arena keeps more than 4 MiB free at its top.
+// given back when freed, and an arena gives back the free space at its top
+// beyond 4 MiB.
 void FixAllocatorThresholds();
 
 // Returns every whole free page of every arena to the system.

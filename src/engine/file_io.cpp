@@ -57,6 +57,19 @@ bool IsStaleTemporaryFile(const fs::directory_entry& entry) {
     return entry.is_regular_file(ec) && IsStale(entry.path(), TEMPORARY_MARK);
 }
 
+std::atomic<RenameHook> rename_hook{nullptr};
+
+void TellRenameHook(const fs::path& renamed_to, RenameMoment moment) {
+    if (const RenameHook hook = rename_hook.load(std::memory_order_acquire)) hook(renamed_to, moment);
+}
+
+// Every rename made here goes through this one.
+void RenameTellingHook(const fs::path& from, const fs::path& to, std::error_code& error) {
+    TellRenameHook(to, RenameMoment::BEFORE);
+    fs::rename(from, to, error);
+    TellRenameHook(to, RenameMoment::AFTER);
+}
+
 bool WriteAll(int fd, const uint8_t* bytes, size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, bytes, size);
@@ -77,7 +90,11 @@ bool ReplaceThroughTemporary(const fs::path& path, const uint8_t* bytes, size_t 
     bool ok = WriteAll(fd, bytes, size);
     ok = (::fsync(fd) == 0) && ok;
     ok = (::close(fd) == 0) && ok;
-    if (ok) ok = (std::rename(temp.c_str(), path.c_str()) == 0);
+    if (ok) {
+        std::error_code ec;
+        RenameTellingHook(temp, path, ec);
+        ok = !ec;
+    }
     if (!ok) {
         std::error_code ec;
         fs::remove(temp, ec);
@@ -102,6 +119,8 @@ std::optional<std::vector<uint8_t>> ReadAll(int fd, size_t max_size) {
 }
 
 }  // namespace
+
+void SetRenameHook(RenameHook hook) { rename_hook.store(hook, std::memory_order_release); }
 
 void SyncFolder(const fs::path& folder) {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -175,7 +194,7 @@ bool IsTemporaryFile(const fs::path& path) {
 bool RemoveFolderAtomically(const fs::path& folder, std::error_code& error) {
     error.clear();
     const fs::path leftover = RunOwnedNameFor(folder, LEFTOVER_MARK);
-    fs::rename(folder, leftover, error);
+    RenameTellingHook(folder, leftover, error);
     if (error) {
         const bool absent = error == std::errc::no_such_file_or_directory;
         if (absent) error.clear();

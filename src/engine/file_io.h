@@ -2,7 +2,8 @@
 // temporary file in the same folder that is renamed over the old one and the
 // folder is synced, so a crash mid-write never leaves a torn file; reads are
 // bounded by a size cap; a damaged file is set aside rather than overwritten.
-// Safe on any thread as long as no two threads write the same path.
+// Safe on any thread as long as no two threads write the same path. Kill
+// tests can stop a run at a chosen rename through SetRenameHook.
 #pragma once
 
 #include <cstddef>
@@ -60,3 +61,14 @@ bool IsTemporaryFile(const std::filesystem::path& path);
 // killed between creating one and renaming it. This process's own temporary
 // files are left alone, so a write in flight is never disturbed.
 void RemoveStaleTemporaryFiles(const std::filesystem::path& folder, bool include_subfolders);
+
+// Whether a rename hook is told just before a rename or just after it.
+enum class RenameMoment { BEFORE, AFTER };
+
+// Called just before and just after each rename made here (a temporary file
+// over its target, a folder to its leftover name) with the path renamed to.
+using RenameHook = void (*)(const std::filesystem::path& renamed_to, RenameMoment moment);
+
+// For kill tests only, which stop the run at a chosen rename: the game never
+// sets one, and without one a rename costs one atomic load more.
+void SetRenameHook(RenameHook hook);

@@ -8,9 +8,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <thread>
 #include <iterator>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -96,4 +97,65 @@ bool RunChildTestUntil(const std::string& name, const std::function<bool()>& kil
         }
         std::this_thread::yield();
     }
+}
+
+namespace {
+
+// The parent writes the pause into the data root the child shares; the child
+// leaves a mark there once it has stopped.
+fs::path PauseFile() { return Storage::USER_DATA / "child_pause"; }
+fs::path StoppedMark() { return Storage::USER_DATA / "child_stopped"; }
+
+const char* MomentName(RenameMoment moment) { return moment == RenameMoment::BEFORE ? "before" : "after"; }
+
+struct ChildPause {
+    RenamePause where;
+    fs::path stopped_mark;
+    std::mutex one_rename_at_a_time;
+    int renames_done = 0;
+};
+
+ChildPause child_pause;
+
+[[noreturn]] void StopForTheKill() {
+    std::ofstream{child_pause.stopped_mark};
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
+// The rename hook of a child test. A counted rename holds the lock from just
+// before it until just after it.
+void CountRename(const fs::path& renamed_to, RenameMoment moment) {
+    ChildPause& pause = child_pause;
+    if (renamed_to.filename().string().find(pause.where.name_part) == std::string::npos) return;
+    const bool stop_here = pause.where.moment == moment;
+    if (moment == RenameMoment::BEFORE) {
+        pause.one_rename_at_a_time.lock();
+        if (stop_here && pause.renames_done == pause.where.index) StopForTheKill();
+        return;
+    }
+    if (stop_here && pause.renames_done == pause.where.index) StopForTheKill();
+    ++pause.renames_done;
+    pause.one_rename_at_a_time.unlock();
+}
+
+}  // namespace
+
+bool RunChildTestUntilPaused(const std::string& name, const RenamePause& pause) {
+    std::error_code ec;
+    fs::remove(StoppedMark(), ec);
+    std::ofstream(PauseFile()) << pause.name_part << ' ' << MomentName(pause.moment) << ' ' << pause.index << '\n';
+    const bool killed = RunChildTestUntil(name, [] { return fs::exists(StoppedMark()); });
+    const bool stopped = fs::exists(StoppedMark());
+    fs::remove(StoppedMark(), ec);
+    fs::remove(PauseFile(), ec);
+    return killed && stopped;
+}
+
+void StopAtPauseOfParent() {
+    std::ifstream in(PauseFile());
+    std::string moment;
+    in >> child_pause.where.name_part >> moment >> child_pause.where.index;
+    child_pause.where.moment = moment == MomentName(RenameMoment::BEFORE) ? RenameMoment::BEFORE : RenameMoment::AFTER;
+    child_pause.stopped_mark = StoppedMark();
+    SetRenameHook(CountRename);
 }

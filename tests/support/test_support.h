@@ -1,6 +1,7 @@
 // test_support.h: shared test fixtures. TempDataRoot points the user data root
 // at a fresh temporary folder for the lifetime of the object and removes it.
-// StepUntil drives frames until what a test waits for has happened.
+// StepUntil drives frames until what a test waits for has happened. Kill
+// tests run a child test and kill it, where it stopped at a chosen rename.
 #pragma once
 
 #include <chrono>
@@ -9,6 +10,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "file_io.h"
 
 class TempDataRoot {
 public:
@@ -52,3 +55,20 @@ bool StepUntil(Done done, Step step, std::chrono::seconds limit = std::chrono::s
 // child that runs for minutes is killed and fails the calling test.
 bool ChildTestRun();
 bool RunChildTestUntil(const std::string& name, const std::function<bool()>& kill_now);
+
+// Where a child stops for good, to be killed there: at a rename of the game's
+// file writing (its rename hook). The renames counted are those of a file or
+// folder to a name containing `name_part`; the child stops just before or after
+// the one numbered `index` (from 0). Counted renames run one at a time, so
+// when the child stops exactly `index` of them (before) or `index + 1`
+// (after) are done.
+struct RenamePause {
+    std::string name_part;
+    RenameMoment moment;
+    int index;
+};
+// Runs the child test `name` until it stops at `pause`, then kills it.
+// Returns whether it was killed there (false when it ended first).
+bool RunChildTestUntilPaused(const std::string& name, const RenamePause& pause);
+// In the child test: stops at the pause its parent asked for.
+void StopAtPauseOfParent();

@@ -1,9 +1,10 @@
 // Leaving a moon: the writes reach the disk in the background, and once they
 // have, every edit, the player's record and "moon.dat" are there; the slot
 // is opened again only after its last write; a run killed while leaving
-// keeps every edit of the save before it.
+// (at a chosen chunk file) keeps every edit of the save before it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -79,8 +80,6 @@ int CountTemporaryFiles() {
     return count;
 }
 
-fs::path Marker(const char* name) { return Storage::USER_DATA / name; }
-
 class LeavingMoon : public testing::Test {
 protected:
     void SetUp() override {
@@ -147,8 +146,8 @@ TEST_F(LeavingMoon, ADamagedRecordThatCouldNotBeSetAsideIsNeverWrittenOver) {
     }
 }
 
-// The child: one save that completes, then more edits and a leave that the
-// parent kills somewhere along the way.
+// The child: one save that completes, then more edits and a leave that stops
+// where the parent says, to be killed there.
 TEST(LeavingMoonChild, SavesThenLeavesAgain) {
     if (!ChildTestRun()) GTEST_SKIP() << "run by KillWhileLeavingKeepsEveryEditOfTheSaveBefore";
     Storage::Init();
@@ -157,7 +156,7 @@ TEST(LeavingMoonChild, SavesThenLeavesAgain) {
     SaveAndLeaveMoon(std::move(moon));
     SlotSaves::WaitFor(SLOT);
     moon = EnterAndMarkEveryChunk(BlockID::glass);
-    WriteAllBytes(Marker("leaving"), {1});
+    StopAtPauseOfParent();
     SaveAndLeaveMoon(std::move(moon));
     SlotSaves::WaitFor(SLOT);
 }
@@ -165,17 +164,15 @@ TEST(LeavingMoonChild, SavesThenLeavesAgain) {
 TEST_F(LeavingMoon, KillWhileLeavingKeepsEveryEditOfTheSaveBefore) {
     // Killed as the leave starts, after its first chunk file, and halfway.
     for (const int stored_before_kill : {0, 1, PATCH_CHUNKS / 2}) {
+        SCOPED_TRACE(testing::Message() << "killed after " << stored_before_kill << " chunk files");
         std::error_code ec;
         fs::remove_all(Storage::MoonFolder(SLOT), ec);
-        fs::remove(Marker("leaving"), ec);
-        RunChildTestUntil("LeavingMoonChild.SavesThenLeavesAgain", [&] {
-            if (!fs::exists(Marker("leaving"))) return false;
-            const std::vector<BlockID> marks = StoredMarks();
-            return std::count(marks.begin(), marks.end(), BlockID::glass) >= stored_before_kill;
-        });
+        ASSERT_TRUE(RunChildTestUntilPaused("LeavingMoonChild.SavesThenLeavesAgain",
+                                            {".chunk", RenameMoment::BEFORE, stored_before_kill}));
         const std::vector<BlockID> marks = StoredMarks();
-        EXPECT_EQ(marks.size(), static_cast<size_t>(PATCH_CHUNKS)) << "killed after " << stored_before_kill;
-        for (BlockID mark : marks) EXPECT_TRUE(mark == BlockID::beacon || mark == BlockID::glass);
+        EXPECT_EQ(marks.size(), static_cast<size_t>(PATCH_CHUNKS));
+        EXPECT_EQ(std::count(marks.begin(), marks.end(), BlockID::glass), stored_before_kill);
+        EXPECT_EQ(std::count(marks.begin(), marks.end(), BlockID::beacon), PATCH_CHUNKS - stored_before_kill);
         const std::vector<uint8_t> record = ReadAllBytes(PlayerFilePath(SLOT));
         ASSERT_EQ(record.size(), PLAYER_FILE_SIZE);
         EXPECT_EQ(DecodePlayerData(record.data()).problem, "");
@@ -183,6 +180,7 @@ TEST_F(LeavingMoon, KillWhileLeavingKeepsEveryEditOfTheSaveBefore) {
         ASSERT_EQ(settings.size(), MOON_FILE_SIZE);
         EXPECT_EQ(DecodeMoonSettings(settings.data(), settings.size(), MoonSettings{}).settings.seed, 424242u);
 
+        EXPECT_GE(CountTemporaryFiles(), 1);  // the chunk files it was killed before renaming
         Moon* reopened = new Moon(SLOT, MoonSettings{});  // clears what the killed run left half written
         EXPECT_EQ(CountTemporaryFiles(), 0);
         delete reopened;

@@ -1,6 +1,7 @@
 // Resetting a slot is one step: a run killed while it deletes the slot leaves
-// the old slot whole or nothing of it once the game starts again, never a
-// slot that reads unexplored but still holds the old moon's chunks.
+// the old slot whole (killed before the slot is renamed away) or nothing of
+// it (after) once the game starts again, never a slot that reads unexplored
+// but still holds the old moon's chunks.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -38,8 +39,6 @@ int CountFiles(const fs::path& folder) {
     return count;
 }
 
-bool SlotIsWhole() { return CountFiles(Slot()) == CHUNK_FILES + ENTITY_FILES + 2; }
-
 // Everything in the moons folder but the four slot folders.
 std::vector<std::string> StrayEntries() {
     std::vector<std::string> stray;
@@ -50,21 +49,43 @@ std::vector<std::string> StrayEntries() {
     return stray;
 }
 
+// The files in what is left of slots renamed away to be removed.
+int LeftoverFiles() {
+    int count = 0;
+    for (const std::string& name : StrayEntries()) count += CountFiles(Storage::MOONS / name);
+    return count;
+}
+
 TEST(SlotResetChild, DeletesTheSlot) {
     if (!ChildTestRun()) GTEST_SKIP() << "run by AKillWhileResettingLeavesTheOldSlotWholeOrNothing";
     Storage::Init();
+    StopAtPauseOfParent();
     EXPECT_TRUE(DeleteMoonSlot(SLOT));
 }
 
 TEST(SlotReset, AKillWhileResettingLeavesTheOldSlotWholeOrNothing) {
+    constexpr int WHOLE = CHUNK_FILES + ENTITY_FILES + 2;
+    struct Case {
+        const char* killed;
+        RenameMoment moment;  // of the slot's rename to its leftover name
+        int slot_files_at_kill;
+        int leftover_files_at_kill;
+        int slot_files_after_start;
+    };
+    const Case cases[] = {
+        {"before the slot is renamed away", RenameMoment::BEFORE, WHOLE, 0, WHOLE},
+        {"after the slot is renamed away", RenameMoment::AFTER, 0, WHOLE, 0},
+    };
     TempDataRoot root;
-    for (int round = 0; round < 3; ++round) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.killed);
         root.InitStorage();
         FillSlot();
-        const bool killed = RunChildTestUntil("SlotResetChild.DeletesTheSlot", [] { return !SlotIsWhole(); });
+        ASSERT_TRUE(RunChildTestUntilPaused("SlotResetChild.DeletesTheSlot", {".removing", c.moment, 0}));
+        EXPECT_EQ(CountFiles(Slot()), c.slot_files_at_kill);
+        EXPECT_EQ(LeftoverFiles(), c.leftover_files_at_kill);
         root.InitStorage();  // the next start
-        const int left = CountFiles(Slot());
-        EXPECT_TRUE(left == 0 || SlotIsWhole()) << left << " files of the old slot are left (killed: " << killed << ")";
+        EXPECT_EQ(CountFiles(Slot()), c.slot_files_after_start);
         EXPECT_TRUE(fs::is_directory(Slot()));
         EXPECT_EQ(StrayEntries(), std::vector<std::string>{});
     }

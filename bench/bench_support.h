@@ -1,7 +1,8 @@
 // bench_support.h: what the benchmarks share: a scratch data root with the
-// build's assets, removed at exit so a run leaves nothing behind, and one
-// hidden window with an OpenGL 3.3 core context. Main thread only; each is
-// set up once per run.
+// build's assets, removed at exit so a run leaves nothing behind, its slots
+// emptied for a fresh moon, and one hidden window with an OpenGL 3.3 core
+// context. Main thread only; each is set up once per run. Nothing is removed
+// while a moon left in it is still being saved in the background.
 #pragma once
 
 #include <glad/gl.h>
@@ -12,17 +13,20 @@
 #include <string>
 #include <system_error>
 
+#include "slot_saves.h"
 #include "storage.h"
 
 // A fresh folder of its own under the system's temporary folder, removed
-// when the program ends.
+// when the program ends, once every moon left is saved.
 class ScratchFolder {
 public:
     ScratchFolder() {
+        SlotSaves::WaitForAll();  // the saver is made first, so it outlives this folder
         std::string pattern = (std::filesystem::temp_directory_path() / "dustreach-bench-XXXXXX").string();
         if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
     }
     ~ScratchFolder() {
+        SlotSaves::WaitForAll();
         std::error_code ec;
         if (!path_.empty()) std::filesystem::remove_all(path_, ec);
     }
@@ -43,6 +47,15 @@ inline void InitBenchStorage() {
         return true;
     }();
     (void)done;
+}
+
+// Empties slot `slot` of the scratch data root, once the moon last left there
+// is saved, so the next moon there starts fresh.
+inline void ClearBenchSlot(int slot) {
+    InitBenchStorage();
+    SlotSaves::WaitFor(slot);
+    std::error_code ec;
+    std::filesystem::remove_all(Storage::MoonFolder(slot), ec);
 }
 
 // A hidden window of the given size, current and with OpenGL loaded; null

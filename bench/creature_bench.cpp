@@ -8,10 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include <glad/gl.h>
@@ -19,6 +16,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "astronaut.h"
+#include "bench_support.h"
 #include "blue_mob.h"
 #include "brown_mob.h"
 #include "coordinates.h"
@@ -28,32 +26,14 @@
 #include "moon.h"
 #include "shader.h"
 #include "options.h"
-#include "storage.h"
 #include "turret.h"
 
 namespace {
 
+constexpr int SLOT = 3;
 constexpr int POPULATION = 200;
 constexpr float RING_RADIUS = 8.0f;
 constexpr float FRAME_SECONDS = 1.0f / 60.0f;
-
-// The user data of the benchmark lives in a temporary folder.
-class TempUserData {
-public:
-    TempUserData() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dustreach-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) root_ = pattern;
-        setenv("XDG_DATA_HOME", root_.c_str(), 1);
-        Storage::Init();
-    }
-    ~TempUserData() {
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
-
-private:
-    std::filesystem::path root_;
-};
 
 Entity* MakeCreature(int index, glm::vec3 position) {
     switch (index % 6) {
@@ -91,7 +71,6 @@ Entity* MakeCreature(int index, glm::vec3 position) {
 // A creative moon (nobody chases the player) with loaded ground and the
 // population standing on it around the player.
 struct CreatureScene {
-    TempUserData user_data;
     std::unique_ptr<Moon> moon;
     std::vector<Entity*> creatures;  // owned by the moon's entity manager
 
@@ -102,7 +81,8 @@ struct CreatureScene {
         MoonSettings settings;
         settings.is_creative = true;
         settings.wildlife_level = 0.0f;
-        moon = std::make_unique<Moon>(0, settings);
+        ClearBenchSlot(SLOT);
+        moon = std::make_unique<Moon>(SLOT, settings);
         ChunkManager& chunks = moon->GetChunkManager();
         chunks.CreateInitialPatchAround({0, 0, 0}, 1);
         while (!chunks.IsIdle()) chunks.HandleChunkJobs();

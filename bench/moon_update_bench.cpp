@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <memory>
 
 #include "bench_support.h"
@@ -38,8 +37,7 @@ struct MiningMoon {
         Options options = OptionsManager::GetOptions();
         options.render_distance = 3;
         OptionsManager::SetOptions(options);
-        std::error_code ec;
-        std::filesystem::remove_all(Storage::MoonFolder(SLOT), ec);
+        ClearBenchSlot(SLOT);
         MoonSettings settings;
         settings.seed = 77;
         settings.wildlife_level = 0.0f;

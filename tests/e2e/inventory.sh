@@ -45,6 +45,7 @@ player="$game_data/Dustreach/moons/moon0/player.dat"
 
 see_after 640 460 120 60 click 1005 757     # Moon A
 see_after 760 340 200 60 click 860 370      # Creative
+see_after 980 510 400 40 type_seed "dust 42"  # one seed for every run: the same ground under the spawn
 click 960 270                               # Launch!
 wait_in_game
 wait_for_play

@@ -15,12 +15,6 @@ SUBMENU_PROBE=(640 460 120 60)
 # The options screen in game covers the pause menu's Resume button.
 RESUME_PROBE=(900 740 120 50)
 
-# type_seed <text>: the seed box clicked and the text typed into it.
-type_seed() {
-    click 1190 530
-    xdotool type "$1"
-}
-
 start_at_main_menu "$1" menus
 moon_dir="$game_data/Dustreach/moons/moon0"
 shot 01_main_menu

@@ -222,6 +222,12 @@ see_after() {
     wait_for_region_change "$before" "${region[@]}" $SCREEN_TIMEOUT || fail "no change at ${region[*]} after: $*"
 }
 
+# type_seed <text>: the moon settings' seed box clicked and the text typed into it.
+type_seed() {
+    click 1190 530
+    xdotool type "$1"
+}
+
 # float_at <file> <offset>: the little-endian float stored at a byte offset.
 float_at() {
     python3 -c "import struct,sys; d=open(sys.argv[1],'rb').read(); print('%.3f' % struct.unpack_from('<f', d, int(sys.argv[2]))[0])" "$1" "$2"

@@ -1,10 +1,15 @@
-// Interface: packing the font atlas at start-up, one main-menu frame (update
+// Interface: packing the font atlas at start-up, the mip levels of a
+// full-canvas picture at its first draw, one main-menu frame (update
 // and draw, slideshow included) and one in-game interface frame with the
 // inventory screen open. The frames need a display (run under Xvfb); the
 // CPU column is the main thread's own time.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "bench_support.h"
+#include "image.h"
 #include "input.h"
 #include "inventory.h"
 #include "player.h"
@@ -38,6 +43,20 @@ void BM_PackFontAtlas(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(PackFontAtlas(Storage::FONTS / "ack.ttf"));
 }
 BENCHMARK(BM_PackFontAtlas)->Unit(benchmark::kMillisecond);
+
+// The mip levels of one full-canvas picture (the HUD's or the inventory
+// screen's art), made on the CPU at its first draw.
+void BM_MipLevelsOfAFullCanvasPicture(benchmark::State& state) {
+    InitBenchStorage();
+    const Image art = LoadImageRGBA(UIImagePath("inventory_base.png"));
+    for (auto _ : state) {
+        std::vector<uint8_t> level = HalveMipLevel(art.pixels.data(), art.width, art.height, 4);
+        for (int w = art.width / 2, h = art.height / 2; w > 1 || h > 1; w = std::max(w / 2, 1), h = std::max(h / 2, 1))
+            level = HalveMipLevel(level.data(), w, h, 4);
+        benchmark::DoNotOptimize(level);
+    }
+}
+BENCHMARK(BM_MipLevelsOfAFullCanvasPicture)->Unit(benchmark::kMillisecond);
 
 void BM_MainMenuFrame(benchmark::State& state) {
     if (InterfaceWindow() == nullptr) {

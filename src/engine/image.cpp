@@ -3,6 +3,7 @@
 
 #include <glad/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <set>
@@ -13,6 +14,8 @@
 #include <stb_image.h>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
+
+#include <glm/glm.hpp>
 
 #include "file_io.h"
 
@@ -30,6 +33,56 @@ void AppendBytes(void* context, void* data, int size) {
     auto* out = static_cast<std::vector<uint8_t>*>(context);
     const auto* bytes = static_cast<const uint8_t*>(data);
     out->insert(out->end(), bytes, bytes + size);
+}
+
+void SetTextureParameters(int min_filter, int mag_filter) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min_filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag_filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+void UploadLevel(int level, const uint8_t* pixels, int width, int height, bool has_alpha) {
+    glTexImage2D(GL_TEXTURE_2D, level, has_alpha ? GL_RGBA8 : GL_RGB8, width, height, 0, has_alpha ? GL_RGBA : GL_RGB,
+                 GL_UNSIGNED_BYTE, pixels);
+}
+
+// The 2 x 2 texels from `corner` (clamped to the picture) averaged into
+// `out`, colours weighted by alpha; a fully clear block keeps its plain
+// average colour.
+void AverageTexelBlock(const uint8_t* pixels, int width, int height, int channels, glm::ivec2 corner, uint8_t* out) {
+    uint32_t weighted[3] = {0, 0, 0}, plain[3] = {0, 0, 0}, alpha_sum = 0;
+    for (int dy = 0; dy < 2; ++dy) {
+        for (int dx = 0; dx < 2; ++dx) {
+            const int x = std::min(corner.x + dx, width - 1), y = std::min(corner.y + dy, height - 1);
+            const uint8_t* texel = &pixels[(static_cast<size_t>(y) * width + x) * channels];
+            const uint32_t alpha = channels == 4 ? texel[3] : 255u;
+            alpha_sum += alpha;
+            for (int c = 0; c < 3; ++c) {
+                weighted[c] += texel[c] * alpha;
+                plain[c] += texel[c];
+            }
+        }
+    }
+    // Sums divided with rounding to nearest.
+    for (int c = 0; c < 3; ++c)
+        out[c] = static_cast<uint8_t>(alpha_sum > 0 ? (weighted[c] + alpha_sum / 2) / alpha_sum : (plain[c] + 2) / 4);
+    if (channels == 4) out[3] = static_cast<uint8_t>((alpha_sum + 2) / 4);
+}
+
+// Level 0 and every halving down to 1 x 1.
+void UploadMipLevels(const uint8_t* pixels, int width, int height, bool has_alpha) {
+    const int channels = has_alpha ? 4 : 3;
+    UploadLevel(0, pixels, width, height, has_alpha);
+    std::vector<uint8_t> level;
+    int count = 1;
+    while (width > 1 || height > 1) {
+        level = HalveMipLevel(count == 1 ? pixels : level.data(), width, height, channels);
+        width = std::max(width / 2, 1);
+        height = std::max(height / 2, 1);
+        UploadLevel(count++, level.data(), width, height, has_alpha);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, count - 1);
 }
 
 }  // namespace
@@ -76,15 +129,25 @@ unsigned int UploadTexture2D(const Image& image, TextureFilter filter) {
     return texture;
 }
 
-void FillTexture2D(unsigned int texture, const uint8_t* pixels, int width, int height, bool has_alpha, int gl_filter) {
+std::vector<uint8_t> HalveMipLevel(const uint8_t* pixels, int width, int height, int channels) {
+    const int half_width = std::max(width / 2, 1), half_height = std::max(height / 2, 1);
+    std::vector<uint8_t> half(static_cast<size_t>(half_width) * half_height * channels);
+    for (int y = 0; y < half_height; ++y)
+        for (int x = 0; x < half_width; ++x)
+            AverageTexelBlock(pixels, width, height, channels, {2 * x, 2 * y},
+                              &half[(static_cast<size_t>(y) * half_width + x) * channels]);
+    return half;
+}
+
+void FillTexture2D(unsigned int texture, const uint8_t* pixels, int width, int height, bool has_alpha, int gl_filter,
+                   bool mip_levels) {
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, gl_filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, gl_filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    SetTextureParameters(mip_levels ? GL_LINEAR_MIPMAP_LINEAR : gl_filter, gl_filter);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, has_alpha ? GL_RGBA8 : GL_RGB8, width, height, 0, has_alpha ? GL_RGBA : GL_RGB,
-                 GL_UNSIGNED_BYTE, pixels);
+    if (mip_levels)
+        UploadMipLevels(pixels, width, height, has_alpha);
+    else
+        UploadLevel(0, pixels, width, height, has_alpha);
 }
 
 bool WritePNG(const std::filesystem::path& path, int width, int height, const std::vector<uint8_t>& rgb_bottom_up) {

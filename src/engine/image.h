@@ -1,5 +1,7 @@
-// image.h: PNG loading and 2D texture upload shared by every drawing module.
-// Loading is thread-agnostic; uploads need the main thread's OpenGL context.
+// image.h: PNG loading and 2D texture upload shared by every drawing module,
+// with mip levels for the pictures that are drawn smaller than their art.
+// Loading and halving are thread-agnostic; uploads need the main thread's
+// OpenGL context.
 // Invariant: an Image always holds width * height * 4 bytes (RGBA8), so no
 // upload ever reads past its pixels, whatever the file's own channel count.
 #pragma once
@@ -28,9 +30,18 @@ Image StandInImage();
 // returns its name.
 unsigned int UploadTexture2D(const Image& image, TextureFilter filter);
 
-// Fills the existing 2D texture `texture` with RGB8 or RGBA8 rows: no
-// mipmaps, edges clamped, `gl_filter` for minifying and magnifying.
-void FillTexture2D(unsigned int texture, const uint8_t* pixels, int width, int height, bool has_alpha, int gl_filter);
+// Fills the existing 2D texture `texture` with RGB8 or RGBA8 rows, edges
+// clamped, `gl_filter` for magnifying. Without `mip_levels` it has no mip
+// levels and `gl_filter` minifies too; with them it is minified trilinearly
+// from its mip levels, so that drawn smaller it shows its area average.
+void FillTexture2D(unsigned int texture, const uint8_t* pixels, int width, int height, bool has_alpha, int gl_filter,
+                   bool mip_levels = false);
+
+// The next mip level of RGB8 or RGBA8 pixels (`channels` 3 or 4): each texel
+// averages the 2 x 2 texels under it, colours weighted by their alpha, so
+// the level drawn over any ground looks like the area average of the level
+// below. Halving an odd size rounds down, as OpenGL does.
+std::vector<uint8_t> HalveMipLevel(const uint8_t* pixels, int width, int height, int channels);
 
 // Writes RGB8 rows (bottom row first, as read back from OpenGL) as a PNG
 // through a temporary file. Returns false when nothing was written.

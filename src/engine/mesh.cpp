@@ -93,19 +93,19 @@ void Mesh::OwnTexture() {
     owns_texture_ = true;
 }
 
-void Mesh::SetTexture(const uint8_t* data, int width, int height, int channels, int filter) {
+void Mesh::SetTexture(const uint8_t* data, int width, int height, int channels, int filter, bool mip_levels) {
     OwnTexture();
     if (data == nullptr || width <= 0 || height <= 0 || channels < 1 || channels > 4) {
         const Image stand_in = StandInImage();
-        FillTexture2D(tex_, stand_in.pixels.data(), stand_in.width, stand_in.height, true, filter);
+        FillTexture2D(tex_, stand_in.pixels.data(), stand_in.width, stand_in.height, true, filter, mip_levels);
         return;
     }
     if (channels >= 3) {
-        FillTexture2D(tex_, data, width, height, channels == 4, filter);
+        FillTexture2D(tex_, data, width, height, channels == 4, filter, mip_levels);
         return;
     }
     const std::vector<uint8_t> rgba = WidenToRGBA(data, static_cast<size_t>(width) * height, channels);
-    FillTexture2D(tex_, rgba.data(), width, height, true, filter);
+    FillTexture2D(tex_, rgba.data(), width, height, true, filter, mip_levels);
 }
 
 void Mesh::SetTexture(const std::filesystem::path& path, int filter) {

@@ -29,8 +29,9 @@ public:
     void SetVertexData(const void* data, size_t count, unsigned int usage);
 
     // Pixels with 1 to 4 channels, bottom row first; `filter` is an OpenGL
-    // filter used for both minification and magnification.
-    void SetTexture(const uint8_t* data, int width, int height, int channels, int filter);
+    // filter for magnification, and for minification too unless
+    // `mip_levels` (then trilinear over mip levels, see FillTexture2D).
+    void SetTexture(const uint8_t* data, int width, int height, int channels, int filter, bool mip_levels = false);
     // Loads an image file (flipped so its first row is the bottom row).
     void SetTexture(const std::filesystem::path& path, int filter);
     // Draws with a texture owned elsewhere (several meshes sharing one

@@ -177,8 +177,11 @@ void UIImage::Render() {
         if (!upload_pending_) LoadImage(nullptr, 0, 0, 0, TextureFilter::NEAREST);
     }
     if (upload_pending_) {
+        // Mip levels keep lines and painted labels legible on a small window.
+        // A backdrop has none: sampling two levels over every pixel of the
+        // window would double the cost of a menu frame drawn in software.
         quad_->SetTexture(pending_pixels_.data(), pending_width_, pending_height_, pending_channels_,
-                          GLFilter(pending_filter_));
+                          GLFilter(pending_filter_), !fills_window_);
         std::vector<uint8_t>().swap(pending_pixels_);
         upload_pending_ = false;
     }

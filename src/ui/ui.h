@@ -73,7 +73,10 @@ void UISetupSlider(UISlider& slider, glm::vec2 position, glm::vec2 size, glm::ve
 // ----------------------------------------------------------------- widgets ---
 
 // A textured rectangle: its lower-left corner, size and the part of the
-// texture shown (left, bottom, right, top in texture coordinates).
+// texture shown (left, bottom, right, top in texture coordinates). Its
+// filter applies where the picture is drawn at full size or larger; drawn
+// smaller it shows its art averaged (mip levels, trilinear), except a
+// backdrop, which keeps its filter.
 class UIImage {
 public:
     UIImage();
@@ -93,7 +96,8 @@ public:
     glm::vec2 GetSize() const { return size_; }
     void SetCrop(glm::vec4 crop) { crop_ = crop; }
     // A backdrop laid out on the canvas is drawn enlarged about the canvas
-    // centre so that it covers the whole window whatever its shape.
+    // centre so that it covers the whole window whatever its shape. Set
+    // before the first draw, which uploads the picture.
     void SetFillsWindow(bool fills) { fills_window_ = fills; }
     glm::vec4 GetCrop() const { return crop_; }
     float GetAspectRatio() const { return aspect_ratio_; }

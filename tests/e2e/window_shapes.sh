@@ -50,7 +50,9 @@ play_in() {
     wait_until $SCREEN_TIMEOUT bright_at 1660 755 || fail "the Reset button of Moon A is not drawn"
     bright "$(pixel 130 940)" || fail "the logo lost its D"
     bright "$(pixel 1660 365)" || fail "the Reset button of Moon D is not drawn"
-    bright "$(pixel 1400 190)" || fail "the Quit button is not drawn"
+    # (The Quit probe keeps clear of the button's rim and blue mark, which a
+    # small window shows averaged into the face beside them.)
+    bright "$(pixel 1385 200)" || fail "the Quit button is not drawn"
     shot menu
 
     click 1005 757                   # Moon A - Unexplored

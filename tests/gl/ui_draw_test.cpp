@@ -46,6 +46,25 @@ void ClearFrame(float depth = 1.0f) {
 
 int Brightness(const std::array<uint8_t, 4>& p) { return p[0] + p[1] + p[2]; }
 
+// The whole window, RGBA, bottom row first.
+std::vector<uint8_t> ReadFrame() {
+    std::vector<uint8_t> frame(WIDTH * HEIGHT * 4);
+    glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
+    return frame;
+}
+
+// Adds `value` over the window pixels that the window rectangle (lower-left
+// corner `low`, `size`) covers, in proportion to the area covered.
+void SpreadOverPixels(double value, glm::vec2 low, glm::vec2 size, std::vector<double>& pixels) {
+    const glm::vec2 high = low + size;
+    for (int y = std::max(static_cast<int>(low.y), 0); y <= std::min(static_cast<int>(high.y), HEIGHT - 1); ++y)
+        for (int x = std::max(static_cast<int>(low.x), 0); x <= std::min(static_cast<int>(high.x), WIDTH - 1); ++x) {
+            const double w = std::max(0.0f, std::min(high.x, x + 1.0f) - std::max(low.x, float(x)));
+            const double h = std::max(0.0f, std::min(high.y, y + 1.0f) - std::max(low.y, float(y)));
+            pixels[static_cast<size_t>(y) * WIDTH + x] += value * w * h;
+        }
+}
+
 TEST_F(UIDrawTest, InterfaceCoversGeometryAtTheEye) {
     ClearFrame(0.0f);  // as if a block filled the view right in front of the camera
     UIGame ui;
@@ -84,8 +103,7 @@ TEST_F(UIDrawTest, TextDrawsItsGlyphsInItsColour) {
     UIText text;
     UISetupText(text, "MMMM", 2.0f, {700, 450}, {1, 0, 0, 1});
     text.Render();
-    std::vector<uint8_t> pixels(WIDTH * HEIGHT * 4);
-    glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    const std::vector<uint8_t> pixels = ReadFrame();
     int red = 0, other = 0;
     for (size_t i = 0; i < pixels.size(); i += 4) {
         if (pixels[i] > 200) ++red;
@@ -142,8 +160,7 @@ TEST_F(UIDrawTest, SmallTextIsTheAreaAverageOfItsGlyphs) {
     UIText text;
     UISetupText(text, "INSERT ITEM TO", 0.4f, {100, 500}, {1, 1, 1, 1});
     text.Render();
-    std::vector<uint8_t> frame(WIDTH * HEIGHT * 4);
-    glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
+    const std::vector<uint8_t> frame = ReadFrame();
 
     // Every atlas texel of every glyph spread over the window pixels it covers.
     const glm::mat4 to_window = UIGetVirtualToWindow();
@@ -164,13 +181,7 @@ TEST_F(UIDrawTest, SmallTextIsTheAreaAverageOfItsGlyphs) {
                 const double coverage = atlas[static_cast<size_t>(t) * FONT_ATLAS_SIZE + s] / 255.0;
                 if (coverage == 0.0) continue;
                 const glm::vec2 low(top_left.x + (s - s0) * texel.x, top_left.y - (t - t0 + 1) * texel.y);
-                const glm::vec2 high = low + texel;
-                for (int y = static_cast<int>(low.y); y <= static_cast<int>(high.y); ++y)
-                    for (int x = static_cast<int>(low.x); x <= static_cast<int>(high.x); ++x) {
-                        const double w = std::max(0.0f, std::min(high.x, x + 1.0f) - std::max(low.x, float(x)));
-                        const double h = std::max(0.0f, std::min(high.y, y + 1.0f) - std::max(low.y, float(y)));
-                        expected[static_cast<size_t>(y) * WIDTH + x] += coverage * w * h;
-                    }
+                SpreadOverPixels(coverage, low, texel, expected);
             }
     }
     double error = 0.0, ink = 0.0;
@@ -181,6 +192,73 @@ TEST_F(UIDrawTest, SmallTextIsTheAreaAverageOfItsGlyphs) {
     }
     ASSERT_GT(ink, 20.0) << "the text has no pixels to compare";
     EXPECT_LT(error / ink, 0.4) << "drawn coverage strays from the glyphs' average";
+}
+
+// An interface picture placed on the canvas rectangle (corner, size) and
+// drawn over black, averaged over each window pixel: every texel's
+// brightness (the mean of its colour times its alpha, 0 to 1) spread over
+// the window pixels it covers.
+std::vector<double> AreaAverageOverBlack(const Image& art, glm::vec2 corner, glm::vec2 size) {
+    const glm::mat4 to_window = UIGetVirtualToWindow();
+    const glm::vec2 origin(to_window * glm::vec4(corner, 0, 1));
+    const glm::vec2 texel = glm::vec2(to_window * glm::vec4(size, 0, 0)) / glm::vec2(art.width, art.height);
+    std::vector<double> average(WIDTH * HEIGHT, 0.0);
+    for (int t = 0; t < art.height; ++t)
+        for (int s = 0; s < art.width; ++s) {
+            const uint8_t* p = &art.pixels[(static_cast<size_t>(t) * art.width + s) * 4];
+            const double value = (p[0] + p[1] + p[2]) / 3.0 * p[3] / (255.0 * 255.0);
+            if (value > 0.0) SpreadOverPixels(value, origin + texel * glm::vec2(s, t), texel, average);
+        }
+    return average;
+}
+
+// How far the drawn brightness strays from `expected` over the window pixels
+// that show the canvas rectangle (corner, size), as a share of the detail
+// expected there (the summed difference of `expected` from its mean).
+double StrayFromAverage(const std::vector<uint8_t>& frame, const std::vector<double>& expected, glm::vec2 corner,
+                        glm::vec2 size) {
+    const glm::mat4 to_window = UIGetVirtualToWindow();
+    const glm::ivec2 low(glm::floor(glm::vec2(to_window * glm::vec4(corner, 0, 1))));
+    const glm::ivec2 high(glm::ceil(glm::vec2(to_window * glm::vec4(corner + size, 0, 1))));
+    std::vector<size_t> box;
+    for (int y = low.y; y < high.y; ++y)
+        for (int x = low.x; x < high.x; ++x) box.push_back(static_cast<size_t>(y) * WIDTH + x);
+    double mean = 0.0;
+    for (const size_t i : box) mean += expected[i] / static_cast<double>(box.size());
+    double error = 0.0, detail = 0.0;
+    for (const size_t i : box) {
+        const double drawn = (frame[i * 4] + frame[i * 4 + 1] + frame[i * 4 + 2]) / (3.0 * 255.0);
+        error += std::abs(drawn - expected[i]);
+        detail += std::abs(expected[i] - mean);
+    }
+    return detail > 0.0 ? error / detail : 1.0;
+}
+
+// Interface art drawn smaller than it is painted shows its area average, as
+// small text does: in this small window the crosshair keeps its white core
+// and the ASSEMBLER label painted into the inventory screen stays readable,
+// rather than being a few texels picked from the full-size art.
+TEST_F(UIDrawTest, SmallArtIsTheAreaAverageOfItsPixels) {
+    struct Case {
+        const char* what;
+        const char* file;
+        glm::vec2 art_corner, art_size;  // where the game lays the art out
+        glm::vec2 corner, size;          // the part of it compared
+        bool inventory_open;
+    };
+    const Case cases[] = {
+        {"the crosshair", "crosshair.png", {935, 515}, {50, 50}, {935, 515}, {50, 50}, false},
+        {"the ASSEMBLER label", "inventory_base.png", {0, 0}, {1920, 1080}, {1180, 940}, {140, 30}, true},
+    };
+    for (const Case& c : cases) {
+        ClearFrame();
+        UIGame ui;
+        ui.GetInventoryUI().SetActive(c.inventory_open);
+        ui.Render();
+        const std::vector<double> expected =
+            AreaAverageOverBlack(LoadImageRGBA(UIImagePath(c.file)), c.art_corner, c.art_size);
+        EXPECT_LT(StrayFromAverage(ReadFrame(), expected, c.corner, c.size), 0.5) << c.what;
+    }
 }
 
 }  // namespace
@@ -199,9 +277,7 @@ std::vector<uint8_t> DrawnFrame(bool trimmed) {
     picture.SetPosition({0, 0});
     picture.SetSize({1920, 1080});
     picture.Render();
-    std::vector<uint8_t> frame(WIDTH * HEIGHT * 4);
-    glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
-    return frame;
+    return ReadFrame();
 }
 
 TEST_F(UIDrawTest, TrimmedPictureDrawsTheSamePixels) {

@@ -35,16 +35,36 @@ glm::vec2 UsableFramebufferSize() {
     return size;
 }
 
+// The canvas's scale in the window (the smaller of the two ratios, so the
+// whole canvas fits) and where its lower-left corner lands when centred.
+struct CanvasFit {
+    float scale;
+    glm::vec2 offset;
+};
+
+CanvasFit FitCanvas() {
+    const glm::vec2 window = UsableFramebufferSize();
+    const float scale = std::min(window.x / CANVAS_WIDTH, window.y / CANVAS_HEIGHT);
+    return {scale, (window - glm::vec2(CANVAS_WIDTH, CANVAS_HEIGHT) * scale) / 2.0f};
+}
+
+glm::mat4 CanvasToWindow(float scale, glm::vec2 offset) {
+    const glm::mat4 translation = glm::translate(glm::mat4(1.0f), glm::vec3(offset, 0.0f));
+    return glm::scale(translation, glm::vec3(scale, scale, 1.0f));
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ canvas ---
 
 glm::mat4 UIGetVirtualToWindow() {
-    const glm::vec2 window = UsableFramebufferSize();
-    const float scale = std::min(window.x / CANVAS_WIDTH, window.y / CANVAS_HEIGHT);
-    const glm::vec2 offset = (window - glm::vec2(CANVAS_WIDTH, CANVAS_HEIGHT) * scale) / 2.0f;
-    const glm::mat4 translation = glm::translate(glm::mat4(1.0f), glm::vec3(offset, 0.0f));
-    return glm::scale(translation, glm::vec3(scale, scale, 1.0f));
+    const CanvasFit fit = FitCanvas();
+    return CanvasToWindow(fit.scale, fit.offset);
+}
+
+glm::mat4 UIGetHudToWindow() {
+    const CanvasFit fit = FitCanvas();
+    return CanvasToWindow(fit.scale, {fit.offset.x, 0.0f});
 }
 
 glm::mat4 UIGetWindowFill() {
@@ -57,17 +77,21 @@ glm::mat4 UIGetWindowFill() {
     return glm::translate(fill, -centre);
 }
 
-void UIRescale() {
+void UILoadCanvasTransform(const glm::mat4& canvas_to_window) {
     const glm::dvec2 window(UsableFramebufferSize());
     const glm::mat4 projection(glm::ortho(0.0, window.x, 0.0, window.y, -1.0, 1.0));
-    const glm::mat4 ui_matrix = projection * UIGetVirtualToWindow();
+    const glm::mat4 ui_matrix = projection * canvas_to_window;
     for (Shader* shader : {&ShaderManager::UI_IMAGE_SHADER, &ShaderManager::UI_TEXT_SHADER}) {
         shader->Use();
         shader->SetMat4("u_ui_matrix", ui_matrix);
     }
 }
 
+void UIRescale() { UILoadCanvasTransform(UIGetVirtualToWindow()); }
+
 glm::dvec2 UIGetMousePosition() { return Input::GetVirtualMousePosition(UIGetVirtualToWindow()); }
+
+glm::dvec2 UIGetHudMousePosition() { return Input::GetVirtualMousePosition(UIGetHudToWindow()); }
 
 bool UIRectContains(glm::vec2 position, glm::vec2 size, glm::dvec2 point) {
     const glm::vec2 far_corner = position + size;

@@ -1,7 +1,8 @@
 // ui.h: the interface canvas and its widgets. Every screen is laid out on one
 // 1920 x 1080 canvas (origin bottom-left, y up) scaled to fit inside the
 // window; only backdrop pictures spread over the margins that a window of
-// another shape leaves. The widgets here (image, button, toggle, progress bar, slider, text box) are
+// another shape leaves, and the in-game HUD is drawn against the window's
+// bottom edge rather than the canvas's. The widgets here (image, button, toggle, progress bar, slider, text box) are
 // held by value by their screens, which update and draw them once a frame.
 // Main thread only.
 // Invariant: widgets keep only CPU state until they are first drawn: images
@@ -30,14 +31,21 @@ class Mesh;
 // always inside the window and a window of another shape gets equal margins
 // on two opposite sides.
 glm::mat4 UIGetVirtualToWindow();
+// Canvas-to-window transform of the in-game HUD: the canvas's scale and
+// horizontal place, with its bottom edge on the window's bottom edge, so the
+// HUD stays against that edge on a window taller than 16:9.
+glm::mat4 UIGetHudToWindow();
 // Canvas-to-canvas enlargement about the canvas centre that makes the canvas
 // cover those margins too: what a backdrop picture is drawn through.
 glm::mat4 UIGetWindowFill();
-// Loads the window's orthographic projection times the canvas transform into
+// Loads the window's orthographic projection times `canvas_to_window` into
 // "u_ui_matrix" of both interface shaders (text shader left current).
+void UILoadCanvasTransform(const glm::mat4& canvas_to_window);
+// UILoadCanvasTransform of the canvas transform: what every screen draws with.
 void UIRescale();
-// The cursor in canvas pixels.
+// The cursor in canvas pixels, and in the HUD's canvas pixels.
 glm::dvec2 UIGetMousePosition();
+glm::dvec2 UIGetHudMousePosition();
 // Whether a canvas point lies in a rectangle, all four edges included.
 bool UIRectContains(glm::vec2 position, glm::vec2 size, glm::dvec2 point);
 // Where a label of `text` at `font_size` starts so that it is centred on `centre`.

@@ -200,7 +200,7 @@ void UIInventory::HandleClick(Player& player) {
         if (!Input::IsMouseButtonPressed(GLFW_MOUSE_BUTTON_RIGHT)) return;
         button = InventoryButton::RIGHT;
     }
-    const std::optional<InventorySlot> slot = InventorySlotAt(UIGetMousePosition());
+    const std::optional<InventorySlot> slot = InventorySlotAt(UIGetMousePosition(), UIGetHudMousePosition());
     if (!slot) return;
     const InventoryClickResult result =
         ClickInventorySlot(player.GetInventory(), *slot, button, Input::IsKeyHeld(GLFW_KEY_LEFT_SHIFT));
@@ -243,10 +243,7 @@ void UIInventory::CloseForLeaving(Player& player) {
     inventory.Add(inventory.held_stack);
 }
 
-void UIInventory::Render() {
-    ShaderManager::UI_IMAGE_SHADER.Use();
-    ShaderManager::UI_IMAGE_SHADER.SetFloat("u_darkness", 0.0f);
-    if (!OptionsManager::GetOptions().show_gui && !active_) return;
+void UIInventory::RenderHud() {
     hotbar_base_.Render();
     suit_status_text_.Render();
     suit_status_bar_.Render();
@@ -257,6 +254,15 @@ void UIInventory::Render() {
     jetpack_bar_bg_.Render();
     jetpack_bar_.Render();
     for (UISlot& slot : inventory_slots_[0]) RenderSlot(slot);
+}
+
+void UIInventory::Render() {
+    ShaderManager::UI_IMAGE_SHADER.Use();
+    ShaderManager::UI_IMAGE_SHADER.SetFloat("u_darkness", 0.0f);
+    if (!OptionsManager::GetOptions().show_gui && !active_) return;
+    UILoadCanvasTransform(UIGetHudToWindow());
+    RenderHud();
+    UIRescale();
     if (!active_) return;
     inventory_base_.Render();
     for (int r = 1; r < INVENTORY_ROWS; ++r)

@@ -3,6 +3,9 @@
 // 5 x 10 grid, the assembler and its output, the spacesuit, the scanner with
 // its reading, the stack in the hand). Main thread only; a member of UIGame,
 // updated by the frame loop with the player every frame in game.
+// The HUD is drawn against the window's bottom edge and the screen on the
+// canvas; the hotbar row, which both show, is the HUD's, and clicks on it
+// are tested where the HUD draws it.
 // Invariant: every shown slot, the hand and the scanner's reading match the
 // player's inventory as of the last update: a copy of what is shown is kept,
 // and only the slots that differ from it are laid out again.
@@ -60,6 +63,9 @@ private:
     void UpdateBars(Player& player);
     void SelectHotbarSlot(Inventory& inventory);
     void HandleClick(Player& player);
+    // The hotbar, its highlight, the bars and the jetpack gauge, in the
+    // HUD's frame (against the window's bottom edge).
+    void RenderHud();
     UISlot& SlotWidgets(const InventorySlot& slot);
 
     bool active_ = false;

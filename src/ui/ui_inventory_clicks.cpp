@@ -125,7 +125,7 @@ glm::vec2 InventorySlotSize(const InventorySlot& slot) {
     return {rect.w, rect.h};
 }
 
-std::optional<InventorySlot> InventorySlotAt(glm::dvec2 point) {
+std::optional<InventorySlot> InventorySlotAt(glm::dvec2 point, glm::dvec2 hud_point) {
     std::vector<InventorySlot> candidates = {{InventorySlotKind::SCANNER}};
     for (int i = 0; i < SPACESUIT_SLOTS; ++i) candidates.push_back({InventorySlotKind::SPACESUIT, 0, i});
     candidates.push_back({InventorySlotKind::OUTPUT});
@@ -133,8 +133,10 @@ std::optional<InventorySlot> InventorySlotAt(glm::dvec2 point) {
         for (int c = 0; c < INVENTORY_COLUMNS; ++c) candidates.push_back({InventorySlotKind::GRID, r, c});
     for (int r = 0; r < ASSEMBLER_SIDE; ++r)
         for (int c = 0; c < ASSEMBLER_SIDE; ++c) candidates.push_back({InventorySlotKind::ASSEMBLER, r, c});
-    for (const InventorySlot& slot : candidates)
-        if (Inside(point, InventorySlotPosition(slot), InventorySlotSize(slot))) return slot;
+    for (const InventorySlot& slot : candidates) {
+        const bool on_hud = slot.kind == InventorySlotKind::GRID && slot.row == 0;
+        if (Inside(on_hud ? hud_point : point, InventorySlotPosition(slot), InventorySlotSize(slot))) return slot;
+    }
     return std::nullopt;
 }
 

@@ -32,9 +32,11 @@ struct InventoryClickResult {
 
 enum class InventoryButton { LEFT, RIGHT };
 
-// The slot whose drawn rectangle (edges included) holds `point`; the
+// The slot whose drawn rectangle (edges included) holds the cursor; the
 // scanner, spacesuit, output, grid and assembler are tried in that order.
-std::optional<InventorySlot> InventorySlotAt(glm::dvec2 point);
+// `point` is the cursor on the canvas, `hud_point` in the HUD's frame, where
+// the hotbar row (grid row 0) is drawn.
+std::optional<InventorySlot> InventorySlotAt(glm::dvec2 point, glm::dvec2 hud_point);
 // Lower-left corner and size of a slot's icon on the canvas.
 glm::vec2 InventorySlotPosition(const InventorySlot& slot);
 glm::vec2 InventorySlotSize(const InventorySlot& slot);

@@ -64,6 +64,16 @@ canvas_to_window() {
          "$(( h - (h * den - 1080 * num) / (2 * den) - $2 * num / den ))"
 }
 
+# hud_to_window <x> <y>: window pixel of a canvas point of the in-game HUD,
+# which keeps the canvas's scale and horizontal place but stands on the
+# window's bottom edge.
+hud_to_window() {
+    local h=$window_height num den at
+    if (( window_width * 1080 <= h * 1920 )); then num=$window_width den=1920; else num=$h den=1080; fi
+    at="$(canvas_to_window "$1" "$2")"
+    echo "${at% *}" "$(( h - $2 * num / den ))"
+}
+
 # move_to <x> <y>: the cursor onto a canvas point, by way of a point beside
 # it: the window library drops the first motion onto the very pixel it last
 # warped the cursor to (as it does when a captured cursor is freed).
@@ -127,12 +137,22 @@ shot_to() {
     import -window "$window" "$1" || fail "no screenshot $1"
 }
 
+# window_pixel <x> <y>: the colour of a window pixel as "r,g,b".
+window_pixel() {
+    import -window "$window" -crop "1x1+$1+$2" txt:- 2>/dev/null |
+        sed -n '2s/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
+}
+
 # pixel <x> <y>: the colour of a canvas point as "r,g,b".
 pixel() {
-    local at
-    at="$(canvas_to_window "$1" "$2")"
-    import -window "$window" -crop "1x1+${at% *}+${at#* }" txt:- 2>/dev/null |
-        sed -n '2s/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
+    # shellcheck disable=SC2046
+    window_pixel $(canvas_to_window "$1" "$2")
+}
+
+# hud_pixel <x> <y>: the colour of a canvas point of the in-game HUD.
+hud_pixel() {
+    # shellcheck disable=SC2046
+    window_pixel $(hud_to_window "$1" "$2")
 }
 
 # region_geometry <x> <y> <w> <h>: the window crop of a canvas rectangle

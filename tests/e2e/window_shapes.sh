@@ -3,8 +3,8 @@
 # (1600x1200, an 800x600 window), a 21:9 one (5120x2160, a 2560x1080 window)
 # and the small window of a 1280x720 screen the main menu is whole, its
 # buttons answer where they are drawn (Moon A opens the settings, Launch!
-# starts the moon), and the HUD and the inventory screen stand inside the
-# window in game. The menu, the HUD and the inventory screen of each are
+# starts the moon), and in game the HUD stands on the window's bottom edge
+# and the inventory screen inside the window. The menu, the HUD and the inventory screen of each are
 # saved under build/test-output/window_shapes_<width>x<height>.
 set -euo pipefail
 source "$(dirname "$0")/game_window.bash"
@@ -39,6 +39,7 @@ bright() {
 
 bright_at() { bright "$(pixel "$1" "$2")"; }
 dark_at() { ! bright_at "$@"; }
+hud_dark_at() { ! bright "$(hud_pixel "$1" "$2")"; }
 
 # play_in <WxH>: the menu, a new moon and its HUD in a window of that size,
 # on the X screen named by DISPLAY.
@@ -62,9 +63,9 @@ play_in() {
     xdotool click 1
     wait_for_play
     # The glass of the hotbar between its first two slots, and beside the
-    # last one.
-    wait_until $SCREEN_TIMEOUT dark_at 574 95 || fail "the hotbar is not drawn"
-    wait_until $SCREEN_TIMEOUT dark_at 1474 100 || fail "the right end of the hotbar is not drawn"
+    # last one, with the HUD standing on the window's bottom edge.
+    wait_until $SCREEN_TIMEOUT hud_dark_at 574 95 || fail "the hotbar is not drawn"
+    wait_until $SCREEN_TIMEOUT hud_dark_at 1474 100 || fail "the right end of the hotbar is not drawn"
     shot hud
 
     # The inventory screen: its dark panels come up over the world.

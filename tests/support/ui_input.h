@@ -1,6 +1,6 @@
 // ui_input.h: what the interface tests share: helpers that drive Input as the
 // window library would, in canvas terms (a fresh frame, the cursor on a
-// canvas point, button presses, typed characters and keys), and UIFixture, a
+// canvas point or a window pixel, button presses, typed characters and keys), and UIFixture, a
 // fresh data root with the build's assets and a full-HD window.
 #pragma once
 
@@ -27,10 +27,17 @@ inline void Reset() {
 
 inline void NewFrame() { Input::BeginFrame(); }
 
+// The window pixel that shows canvas point `p`, from the window's top-left
+// corner as the window library reports the cursor.
+inline glm::dvec2 WindowPixel(glm::dvec2 p) {
+    const glm::dvec4 window = glm::dmat4(UIGetVirtualToWindow()) * glm::dvec4(p, 0.0, 1.0);
+    return {window.x, Viewport::GetDimensions().y - window.y};
+}
+
 // Puts the cursor on the window pixel that shows canvas point `p`.
 inline void MoveTo(glm::dvec2 p) {
-    const glm::dvec4 window = glm::dmat4(UIGetVirtualToWindow()) * glm::dvec4(p, 0.0, 1.0);
-    Input::MousePositionCallback(nullptr, window.x, Viewport::GetDimensions().y - window.y);
+    const glm::dvec2 pixel = WindowPixel(p);
+    Input::MousePositionCallback(nullptr, pixel.x, pixel.y);
 }
 
 inline void Press(int button = GLFW_MOUSE_BUTTON_LEFT) {
@@ -40,13 +47,17 @@ inline void Release(int button = GLFW_MOUSE_BUTTON_LEFT) {
     Input::MouseButtonCallback(nullptr, button, GLFW_RELEASE, 0);
 }
 
-// A new frame in which the button goes down at canvas point `p`.
-inline void ClickAt(glm::dvec2 p, int button = GLFW_MOUSE_BUTTON_LEFT) {
+// A new frame in which the button goes down on window pixel `pixel` (from
+// the top-left corner).
+inline void ClickAtPixel(glm::dvec2 pixel, int button = GLFW_MOUSE_BUTTON_LEFT) {
     Release(button);
     NewFrame();
-    MoveTo(p);
+    Input::MousePositionCallback(nullptr, pixel.x, pixel.y);
     Press(button);
 }
+
+// A new frame in which the button goes down at canvas point `p`.
+inline void ClickAt(glm::dvec2 p, int button = GLFW_MOUSE_BUTTON_LEFT) { ClickAtPixel(WindowPixel(p), button); }
 
 inline void Type(const std::string& text) {
     for (const char c : text) Input::CharInputCallback(nullptr, static_cast<unsigned char>(c));

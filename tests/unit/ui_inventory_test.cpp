@@ -1,5 +1,5 @@
 // The inventory screen and the in-game root without a display: slots under
-// the pointer, the click rules as one table, crafting from the output slot,
+// the pointer (the hotbar's where the HUD draws it), the click rules as one table, crafting from the output slot,
 // the scanner's readings, the hotbar by keys and scroll, the bars, the hand
 // thrown or kept when the screen closes, alert timing and the debug text.
 #include <gtest/gtest.h>
@@ -39,7 +39,14 @@ TEST(InventorySlots, PointsFindTheSlotDrawnThere) {
         {{1210, 700}, std::nullopt},  // between assembler columns
         {{100, 900}, std::nullopt},
     };
-    for (const auto& [point, slot] : cases) EXPECT_EQ(InventorySlotAt(point), slot) << point.x << "," << point.y;
+    for (const auto& [point, slot] : cases) EXPECT_EQ(InventorySlotAt(point, point), slot) << point.x << "," << point.y;
+}
+
+// The hotbar row is found where the HUD draws it, the rest on the canvas.
+TEST(InventorySlots, TheHotbarRowIsFoundInTheHudsFrame) {
+    EXPECT_EQ(InventorySlotAt({1460, -80}, {1460, 100}), (InventorySlot{Kind::GRID, 0, 9}));
+    EXPECT_EQ(InventorySlotAt({1460, 100}, {1460, 280}), std::nullopt);
+    EXPECT_EQ(InventorySlotAt({600, 480}, {600, 660}), (InventorySlot{Kind::GRID, 4, 1}));
 }
 
 // One click on one slot: what the slot and the hand hold before and after.
@@ -289,6 +296,25 @@ TEST_F(InventoryScreen, ClicksReachSlotsOnlyWhileOpenAndUncovered) {
     ClickAt({1370, 60});
     Frame();
     EXPECT_EQ(inventory().held_stack, (ItemStack{rock, 3}));  // no slot there
+}
+
+// In an 800x600 window the HUD sits against the bottom edge, below the
+// screen's canvas: the pixels that show hotbar slot 9 there (x 576 to 610,
+// 22 to 56 above the bottom) reach it, its old place 75 pixels higher
+// reaches nothing, and the storage rows keep their canvas places.
+TEST_F(InventoryScreen, HotbarClicksFollowTheHudOnATallWindow) {
+    Viewport::SetDimensions(800, 600);
+    inventory().inventory[0][9] = {rock, 6};
+    screen.SetActive(true);
+    ClickAtPixel({593, 600 - 115});
+    Frame();
+    EXPECT_TRUE(inventory().held_stack.IsEmpty()) << "the letterboxed place of the hotbar is empty";
+    ClickAtPixel({593, 600 - 40});
+    Frame();
+    EXPECT_EQ(inventory().held_stack, (ItemStack{rock, 6}));
+    ClickAt({524, 195});  // storage row 1, column 0
+    Frame();
+    EXPECT_EQ(inventory().inventory[1][0], (ItemStack{rock, 6}));
 }
 
 TEST_F(InventoryScreen, ScannerReadingFollowsItsSlot) {

@@ -1,5 +1,6 @@
 // Interface canvas and widgets without a display: the canvas fits windows of
-// any aspect, hit boxes hold their edges at several window sizes, buttons,
+// any aspect and the HUD stands on the window's bottom edge, hit boxes hold
+// their edges at several window sizes, buttons,
 // toggles, progress bars, sliders and text boxes follow the mouse and keys,
 // and the font atlas lays out and measures every printable character.
 #include <gtest/gtest.h>
@@ -57,6 +58,32 @@ TEST_P(CanvasScaling, FitsInsideTheWindowCentred) {
     EXPECT_GE(backdrop_high.y, window.y - 0.01f);
     EXPECT_NEAR((backdrop_high.x - backdrop_low.x) / (backdrop_high.y - backdrop_low.y), 1920.0f / 1080.0f, 1e-3)
         << "a backdrop keeps its shape";
+}
+
+// The HUD keeps the canvas's scale and horizontal place but stands on the
+// window's bottom edge: the canvas's bottom edge and hotbar slot 0's corner
+// (483, 54) on 4:3, 16:10, 16:9 and 21:9 windows.
+TEST(HudPlacement, StandsOnTheWindowsBottomEdge) {
+    struct HudCase {
+        int width, height;
+        glm::vec2 canvas_bottom_centre, slot_corner;
+    };
+    const HudCase cases[] = {
+        {800, 600, {400, 0}, {201.25f, 22.5f}},
+        {1920, 1200, {960, 0}, {483, 54}},
+        {1920, 1080, {960, 0}, {483, 54}},
+        {2560, 1080, {1280, 0}, {803, 54}},
+    };
+    for (const HudCase& c : cases) {
+        Viewport::SetDimensions(c.width, c.height);
+        const glm::mat4 hud = UIGetHudToWindow();
+        const glm::vec2 bottom = OnWindow(hud, {960, 0}), slot = OnWindow(hud, {483, 54});
+        EXPECT_NEAR(bottom.x, c.canvas_bottom_centre.x, 0.01) << c.width << "x" << c.height;
+        EXPECT_NEAR(bottom.y, c.canvas_bottom_centre.y, 0.01) << c.width << "x" << c.height;
+        EXPECT_NEAR(slot.x, c.slot_corner.x, 0.01) << c.width << "x" << c.height;
+        EXPECT_NEAR(slot.y, c.slot_corner.y, 0.01) << c.width << "x" << c.height;
+        EXPECT_EQ(hud[0][0], UIGetVirtualToWindow()[0][0]) << "the HUD keeps the canvas's scale";
+    }
 }
 
 // 4:3, 16:10, 16:9, 21:9 and 32:9, and the small windows of common screens.

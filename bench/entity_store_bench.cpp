@@ -33,7 +33,7 @@ void BM_PatchAdjustEntityStores(benchmark::State& state) {
     for (int x = -D - 1; x <= D + 1; ++x)
         for (int z = -D - 1; z <= D + 1; ++z)
             if (x == -D - 1 || x == D + 1 || z == -D - 1 || z == D + 1) ring.push_back({x, 0, z});
-    for (auto _ : state) entities.UnloadChunksEntities(ring);
+    for (auto _ : state) entities.UnloadEntitiesOfChunks(ring);
     entities.FlushEntityFiles();
     state.counters["entities"] = static_cast<double>(entities.GetEntityTotal());
 }

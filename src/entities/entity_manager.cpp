@@ -95,7 +95,7 @@ EntityManager::EntityMap::iterator EntityManager::RemoveEntity(EntityMap::iterat
         if (cursor == it) ++cursor;
     }
     Entity* entity = it->second;
-    store_.Forget(entity->GetID());
+    store_.ScheduleRecordRemoval(entity->GetID());
     const EntityMap::iterator next = entities_.erase(it);
     if (walk_cursors_.empty()) {
         delete entity;
@@ -208,7 +208,7 @@ void EntityManager::RegisterQueued() {
             if (entity->GetType() != EntityType::PLAYER) {
                 std::fprintf(stderr, "Entity of kind %d not added: its position or velocity is not finite\n",
                              static_cast<int>(entity->GetType()));
-                store_.Forget(entity->GetID());
+                store_.ScheduleRecordRemoval(entity->GetID());
                 delete entity;
                 continue;
             }
@@ -463,12 +463,10 @@ void EntityManager::SpawnNaturalPopulation(glm::ivec3 chunk_coords) {
     }
 }
 
-void EntityManager::UnloadChunkEntities(glm::ivec3 chunk_coords) { UnloadChunksEntities({&chunk_coords, 1}); }
-
 // One pass sorts every entity into the chunks being stored; they are stored
 // in one batch and leave the world, but for those of a chunk whose damaged
 // file could not be set aside.
-void EntityManager::UnloadChunksEntities(std::span<const glm::ivec3> chunk_coords) {
+void EntityManager::UnloadEntitiesOfChunks(const std::vector<glm::ivec3>& chunk_coords) {
     if (!chunks_ || chunk_coords.empty()) return;
     std::vector<EntityStore::ChunkEntities> chunks;
     for (glm::ivec3 coords : chunk_coords) {

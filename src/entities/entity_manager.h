@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <span>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -97,8 +96,7 @@ public:
     // end everything is stored without leaving.
     void LoadInitialEntities();
     void LoadChunkEntities(glm::ivec3 chunk_coords);
-    void UnloadChunkEntities(glm::ivec3 chunk_coords);
-    void UnloadChunksEntities(std::span<const glm::ivec3> chunk_coords);
+    void UnloadEntitiesOfChunks(const std::vector<glm::ivec3>& chunk_coords);
     void SaveAllEntities();
     // Blocks until every stored file has reached the disk (stores are written
     // in the background so a moving patch never waits for it).

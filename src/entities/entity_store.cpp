@@ -103,7 +103,7 @@ void EntityStore::Unsource(uint64_t entity_id) {
     sources_.erase(source);
 }
 
-void EntityStore::Forget(uint64_t entity_id) { Unsource(entity_id); }
+void EntityStore::ScheduleRecordRemoval(uint64_t entity_id) { Unsource(entity_id); }
 
 // The sound records a chunk's file holds (our own pending content, or the
 // disk's). A damaged file on disk is set aside first; nothing when it

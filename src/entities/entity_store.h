@@ -64,7 +64,7 @@ public:
     std::unordered_set<uint64_t> Store(const std::vector<ChunkEntities>& chunks, const Locate& locate);
     // An entity left the world otherwise than by being stored: its record
     // leaves its file with the next batch.
-    void Forget(uint64_t entity_id);
+    void ScheduleRecordRemoval(uint64_t entity_id);
     // Blocks until every batch has reached the disk.
     void Flush();
 

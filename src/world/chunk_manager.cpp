@@ -329,7 +329,7 @@ std::vector<glm::ivec3> ChunkManager::RemoveLeavingChunks(const ChunkPatch& patc
 // The entities of the ring and of the chunks that left are stored in one go;
 // those chunks' entities are then no longer in the world.
 void ChunkManager::StoreEntitiesOf(const std::vector<glm::ivec3>& chunks) {
-    if (entities_) entities_->UnloadChunksEntities(chunks);
+    if (entities_) entities_->UnloadEntitiesOfChunks(chunks);
     for (glm::ivec3 coords : chunks) chunks_with_entities_.erase(ChunkCoordsToID(coords));
 }
 

@@ -60,7 +60,7 @@ TEST_F(EntityStore, ANewMoonHasNoFolderUntilTheFirstStore) {
     entities_.LoadChunkEntities({5, 0, 5});
     EXPECT_EQ(entities_.GetQueuedTotal(), 0u);
     EXPECT_FALSE(fs::exists(EntityFolder()));
-    entities_.UnloadChunkEntities({2, 0, 0});
+    entities_.UnloadEntitiesOfChunks({{2, 0, 0}});
     entities_.FlushEntityFiles();
     EXPECT_TRUE(fs::is_directory(EntityFolder()));
     EXPECT_FALSE(fs::exists(FileOfChunk(2, 0))) << "no empty files";
@@ -71,7 +71,7 @@ TEST_F(EntityStore, StoredCreaturesComeBackWithTheirIdsAndRaiseTheCounter) {
     entities_.AddEntity(NewMob({6, 70, 7}, 500));
     entities_.SelfUpdate();
     ASSERT_EQ(entities_.GetEntityCount(), 1u);
-    entities_.UnloadChunkEntities({0, 0, 0});
+    entities_.UnloadEntitiesOfChunks({{0, 0, 0}});
     entities_.FlushEntityFiles();
     EXPECT_EQ(entities_.GetEntityTotal(), 0u);
     ASSERT_TRUE(fs::exists(FileOfChunk(0, 0)));
@@ -94,7 +94,7 @@ TEST_F(EntityStore, TheDeadAreNeverStored) {
     entities_.AddEntity(dead);
     entities_.AddEntity(NewMob({8, 70, 8}));
     entities_.SelfUpdate();
-    entities_.UnloadChunkEntities({0, 0, 0});
+    entities_.UnloadEntitiesOfChunks({{0, 0, 0}});
     entities_.FlushEntityFiles();
     EXPECT_EQ(entities_.GetEntityTotal(), 0u) << "the dead body left the world with its chunk";
     // The living mob, and the biogel the dead one still owed, thrown out
@@ -114,14 +114,14 @@ TEST_F(EntityStore, AStoredChunkKeepsItsRecordsAndGainsNewcomers) {
     // Chunk (2, 0) is on the ring: its entities are stored.
     entities_.AddEntity(NewMob({70, 70, 5}));
     entities_.SelfUpdate();
-    entities_.UnloadChunkEntities({2, 0, 0});
+    entities_.UnloadEntitiesOfChunks({{2, 0, 0}});
     entities_.FlushEntityFiles();
     const std::vector<uint8_t> first = ReadAllBytes(FileOfChunk(2, 0));
-    entities_.UnloadChunkEntities({2, 0, 0});
+    entities_.UnloadEntitiesOfChunks({{2, 0, 0}});
     entities_.FlushEntityFiles();
     EXPECT_EQ(ReadAllBytes(FileOfChunk(2, 0)), first) << "nobody there: the file is untouched";
     entities_.AddEntity(NewMob({71, 70, 6}));
-    entities_.UnloadChunkEntities({2, 0, 0});  // queued entities count as standing where they are
+    entities_.UnloadEntitiesOfChunks({{2, 0, 0}});  // queued entities count as standing where they are
     entities_.FlushEntityFiles();
     EXPECT_EQ(StoredIDs(), (std::multiset<uint64_t>{0, 1}));
     EXPECT_EQ(entities_.GetQueuedTotal(), 0u);
@@ -199,7 +199,7 @@ TEST_F(EntityStore, NewcomersFollowTheLastWholeRecordOfACutShortFile) {
     fs::create_directories(EntityFolder());
     WriteAllBytes(FileOfChunk(2, 0), file);  // (2, 0) is on the ring: its entities are stored
     entities_.AddEntity(NewMob({72, 70, 6}, 9));
-    entities_.UnloadChunkEntities({2, 0, 0});
+    entities_.UnloadEntitiesOfChunks({{2, 0, 0}});
     entities_.FlushEntityFiles();
     EXPECT_EQ(StoredIDs(), (std::multiset<uint64_t>{3, 9}));
     EXPECT_FALSE(ParseEntityFile(ReadAllBytes(FileOfChunk(2, 0))).cut_short);
@@ -223,7 +223,7 @@ TEST_F(EntityStore, ADamagedFileThatCannotBeSetAsideIsKeptAndItsEntitiesStay) {
     ASSERT_NE(entities_.GetEntityByID(7), nullptr);
 
     for (int store = 0; store < 2; ++store) {
-        entities_.UnloadChunkEntities({0, 0, 0});
+        entities_.UnloadEntitiesOfChunks({{0, 0, 0}});
         entities_.FlushEntityFiles();
         EXPECT_EQ(ReadAllBytes(FileOfChunk(0, 0)), file) << store;
         EXPECT_NE(entities_.GetEntityByID(7), nullptr) << "not stored, so still in the world";
@@ -233,7 +233,7 @@ TEST_F(EntityStore, ADamagedFileThatCannotBeSetAsideIsKeptAndItsEntitiesStay) {
     }
 
     fs::remove(aside);
-    entities_.UnloadChunkEntities({0, 0, 0});
+    entities_.UnloadEntitiesOfChunks({{0, 0, 0}});
     entities_.FlushEntityFiles();
     EXPECT_EQ(entities_.GetEntityTotal(), 0u);
     EXPECT_EQ(ReadAllBytes(aside), file) << "set aside before it was replaced";
@@ -258,17 +258,17 @@ TEST_F(EntityStore, EveryEntityReadBackIsInExactlyOneFileAfterEveryStore) {
     ASSERT_EQ(entities_.GetEntityTotal(), 4u);
 
     entities_.GetEntityByID(1)->PlaceAt({70, 70, 5});  // onto the ring, chunk (2, 0)
-    entities_.UnloadChunkEntities({2, 0, 0});
+    entities_.UnloadEntitiesOfChunks({{2, 0, 0}});
     entities_.FlushEntityFiles();
     EXPECT_EQ(StoredIDs(), (std::multiset<uint64_t>{1, 2, 3, 4})) << "stored on the ring, gone from its old file";
 
     ASSERT_TRUE(entities_.DestroyItemNear(ItemID::gold, {8, 70, 8}, 1.0f));
-    entities_.UnloadChunkEntities({2, 0, 0});  // the next store, wherever it is
+    entities_.UnloadEntitiesOfChunks({{2, 0, 0}});  // the next store, wherever it is
     entities_.FlushEntityFiles();
     EXPECT_EQ(StoredIDs(), (std::multiset<uint64_t>{1, 2, 3})) << "taken out of the world, so out of its file";
 
     entities_.GetEntityByID(2)->PlaceAt({40, 70, 5});  // into chunk (1, 0), whose entities are in the world
-    entities_.UnloadChunkEntities({0, 0, 0});
+    entities_.UnloadEntitiesOfChunks({{0, 0, 0}});
     entities_.FlushEntityFiles();
     EXPECT_EQ(StoredIDs(), (std::multiset<uint64_t>{1, 2, 3})) << "its file replaced, the walker's record moved along";
     EXPECT_EQ(ParseEntityFile(ReadAllBytes(FileOfChunk(1, 0))).records.size(), 1u);

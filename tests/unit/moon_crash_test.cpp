@@ -68,7 +68,7 @@ std::vector<uint64_t> TurretIDs(EntityManager& entities) {
     for (int i = 0; i < TURRETS; ++i)
         entities.AddEntity(new Turret(Turret::Placed({FAR_CHUNK.x * 32 + 4 + i, 70, 6}, 0)));
     entities.SelfUpdate();
-    entities.UnloadChunkEntities(FAR_CHUNK);
+    entities.UnloadEntitiesOfChunks({FAR_CHUNK});
     entities.FlushEntityFiles();
     _exit(0);
 }

@@ -135,6 +135,24 @@ bool WriteFileAtomically(const fs::path& path, const void* data, size_t size) {
     return true;
 }
 
+std::vector<fs::path> WriteFilesSyncedOnce(std::vector<FileToWrite> files) {
+    std::vector<fs::path> failed;
+    for (FileToWrite& file : files) {
+        const std::vector<uint8_t> bytes = file.bytes();
+        const int fd = ::open(file.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        bool ok = fd >= 0 && WriteAll(fd, bytes.data(), bytes.size());
+        if (fd >= 0) ok = (::close(fd) == 0) && ok;
+        if (!ok) failed.push_back(file.path);
+    }
+    if (files.empty()) return failed;
+    const fs::path folder = files.front().path.parent_path();
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::syncfs(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!synced) failed.push_back(folder);
+    return failed;
+}
+
 std::vector<fs::path> WriteFilesAtomically(std::vector<FileToWrite> files, unsigned threads) {
     std::atomic<size_t> next{0};
     std::mutex mutex;
@@ -172,13 +190,14 @@ std::optional<std::vector<uint8_t>> ReadFileCapped(const fs::path& path, size_t 
     return bytes;
 }
 
-bool SetAsideDamagedFile(const fs::path& path) {
+bool SetAsideDamagedFile(const fs::path& path, bool report_failure) {
     fs::path aside = path;
     aside += ".bad";
     std::error_code ec;
     fs::rename(path, aside, ec);
     if (ec) {
-        std::fprintf(stderr, "%s is damaged and could not be set aside as %s (%s); left it in place\n", path.c_str(),
+        if (report_failure)
+            std::fprintf(stderr, "%s is damaged and could not be set aside as %s (%s); left it in place\n", path.c_str(),
                      aside.c_str(), ec.message().c_str());
         return false;
     }

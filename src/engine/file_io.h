@@ -33,14 +33,23 @@ struct FileToWrite {
 // untouched).
 std::vector<std::filesystem::path> WriteFilesAtomically(std::vector<FileToWrite> files, unsigned threads);
 
+// Writes files into a folder of their own that nothing reads before the
+// caller renames it into place, without temporary files, and makes them all
+// survive a power cut with one sync of their file system rather than one per
+// file. Returns the paths that could not be written (and the folder, when the
+// sync failed).
+std::vector<std::filesystem::path> WriteFilesSyncedOnce(std::vector<FileToWrite> files);
+
 // Reads a whole regular file of at most `max_size` bytes. Returns nothing when
 // the file is missing, not a regular file, unreadable or larger than the cap.
 std::optional<std::vector<uint8_t>> ReadFileCapped(const std::filesystem::path& path, size_t max_size);
 
 // Renames a file that cannot be trusted to "<name>.bad" beside it and prints
-// one line on stderr saying what happened. Returns whether it was kept; when
-// it was not, the caller must leave the original in place (never overwrite it).
-bool SetAsideDamagedFile(const std::filesystem::path& path);
+// one line on stderr saying what happened (a failure only when
+// `report_failure`: a caller trying again has said it once). Returns whether
+// it was kept; when it was not, the caller must leave the original in place
+// (never overwrite it).
+bool SetAsideDamagedFile(const std::filesystem::path& path, bool report_failure = true);
 
 // Removes `folder` and everything in it as one step: it is first renamed to a
 // leftover name of this run beside it (and that rename synced), then removed.

@@ -1,12 +1,15 @@
 // entity_file_writer.cpp: see entity_file_writer.h. Batches are handed over
 // and their results looked up under one mutex; the disk work runs outside it.
-// A batch of several files is staged in "<folder>/staged", committed by
-// renaming that folder to "<folder>/committed", then moved into place file
-// by file (an empty staged file stands for a removal: no entity file is ever
-// empty) and the committed folder removed.
+// A batch of several files is staged in "<folder>/staged" (written side by
+// side, the folder synced once), committed by renaming that folder to
+// "<folder>/committed", then moved into place file by file (an empty staged
+// file stands for a removal: no entity file is ever empty) and the committed
+// folder removed once every file is in place. A committed batch left over is
+// finished before the next batch lands, so batches land in order.
 #include "entity_file_writer.h"
 
 #include <cstdio>
+#include <set>
 #include <system_error>
 
 #include "file_io.h"
@@ -18,11 +21,15 @@ namespace {
 fs::path StagedFolder(const fs::path& folder) { return folder / "staged"; }
 fs::path CommittedFolder(const fs::path& folder) { return folder / "committed"; }
 
-// Moves a committed batch into place; safe to repeat after a kill midway.
-void FinishCommitted(const fs::path& folder) {
+std::string Failure(const fs::path& path, const std::error_code& ec) { return path.string() + ": " + ec.message(); }
+
+// Moves a committed batch into place; safe to repeat after a failure or a
+// kill midway. The committed folder goes only once every file is in place.
+bool FinishCommitted(const fs::path& folder, std::string& error) {
     const fs::path committed = CommittedFolder(folder);
     std::error_code ec;
-    if (!fs::is_directory(committed, ec)) return;
+    if (!fs::is_directory(committed, ec)) return true;
+    bool all_in_place = true;
     for (const fs::directory_entry& entry : fs::directory_iterator(committed, ec)) {
         const fs::path target = folder / entry.path().filename();
         std::error_code op;
@@ -31,45 +38,79 @@ void FinishCommitted(const fs::path& folder) {
         } else {
             fs::rename(entry.path(), target, op);
         }
-        if (op) std::fprintf(stderr, "Could not put %s in place (%s)\n", target.c_str(), op.message().c_str());
+        if (op) {
+            all_in_place = false;
+            error = Failure(target, op);
+        }
+    }
+    if (ec) {
+        all_in_place = false;
+        error = Failure(committed, ec);
     }
     SyncFolder(folder);
+    if (!all_in_place) return false;
     fs::remove_all(committed, ec);
-}
-
-bool LandOne(const FileChange& change) {
-    if (change.bytes) return WriteFileAtomically(change.path, change.bytes->data(), change.bytes->size());
-    std::error_code ec;
-    fs::remove(change.path, ec);
+    if (ec) error = Failure(committed, ec);
     return !ec;
 }
 
-bool LandBatch(const std::vector<FileChange>& batch) {
-    if (batch.size() == 1) return LandOne(batch.front());
-    const fs::path folder = batch.front().path.parent_path();
-    const fs::path staged = StagedFolder(folder);
+bool LandOne(const FileChange& change, std::string& error) {
+    std::error_code ec;
+    if (change.bytes) {
+        if (WriteFileAtomically(change.path, change.bytes->data(), change.bytes->size())) return true;
+        error = change.path.string() + ": could not be written";
+        return false;
+    }
+    fs::remove(change.path, ec);
+    if (ec) error = Failure(change.path, ec);
+    return !ec;
+}
+
+// Writes the batch's files side by side into the staged folder, synced
+// once.
+bool Stage(const std::vector<FileChange>& batch, const fs::path& staged, std::string& error) {
     std::error_code ec;
     fs::remove_all(staged, ec);
     fs::create_directory(staged, ec);
-    bool ok = !ec;
-    for (const FileChange& change : batch) {
-        if (!ok) break;
-        const fs::path path = staged / change.path.filename();
-        ok = change.bytes ? WriteFileAtomically(path, change.bytes->data(), change.bytes->size())
-                          : WriteFileAtomically(path, nullptr, 0);
-    }
-    if (ok) {
-        SyncFolder(staged);
-        fs::rename(staged, CommittedFolder(folder), ec);  // the batch is in from here on
-        ok = !ec;
-    }
-    if (!ok) {
-        fs::remove_all(staged, ec);
+    if (ec) {
+        error = Failure(staged, ec);
         return false;
     }
-    SyncFolder(folder);
-    FinishCommitted(folder);
-    return true;
+    std::vector<FileToWrite> files;
+    for (const FileChange& change : batch) {
+        files.push_back({staged / change.path.filename(), [&change] {
+                             return change.bytes ? *change.bytes : std::vector<uint8_t>{};
+                         }});
+    }
+    const std::vector<fs::path> failed = WriteFilesSyncedOnce(std::move(files));
+    if (failed.empty()) return true;
+    error = failed.front().string() + ": could not be written";
+    return false;
+}
+
+bool LandBatch(const std::vector<FileChange>& batch, std::string& error) {
+    const fs::path folder = batch.front().path.parent_path();
+    if (!FinishCommitted(folder, error)) return false;  // the batch before this one comes first
+    if (batch.size() == 1) return LandOne(batch.front(), error);
+    const fs::path staged = StagedFolder(folder);
+    std::error_code ec;
+    if (Stage(batch, staged, error)) {
+        fs::rename(staged, CommittedFolder(folder), ec);  // the batch is in from here on
+        if (!ec) {
+            SyncFolder(folder);
+            return FinishCommitted(folder, error);
+        }
+        error = Failure(CommittedFolder(folder), ec);
+    }
+    fs::remove_all(staged, ec);
+    return false;
+}
+
+size_t CountFiles(const std::deque<std::vector<FileChange>>& batches) {
+    std::set<fs::path> paths;
+    for (const std::vector<FileChange>& batch : batches)
+        for (const FileChange& change : batch) paths.insert(change.path);
+    return paths.size();
 }
 
 }  // namespace
@@ -86,7 +127,10 @@ EntityFileWriter::~EntityFileWriter() {
 }
 
 void EntityFileWriter::Recover(const fs::path& folder) {
-    FinishCommitted(folder);
+    std::string error;
+    if (!FinishCommitted(folder, error))
+        std::fprintf(stderr, "Kept the entity files committed in %s for the next opening (%s)\n",
+                     CommittedFolder(folder).c_str(), error.c_str());
     std::error_code ec;
     fs::remove_all(StagedFolder(folder), ec);
 }
@@ -112,26 +156,71 @@ std::optional<std::vector<uint8_t>> EntityFileWriter::PendingContent(const fs::p
     return pending ? it->second.bytes : std::nullopt;
 }
 
-void EntityFileWriter::Flush() {
+bool EntityFileWriter::Flush() {
     std::unique_lock lock(mutex_);
-    done_cv_.wait(lock, [this] { return latest_.empty(); });
+    if (stalled_) {
+        stalled_ = false;
+        work_cv_.notify_one();
+    }
+    done_cv_.wait(lock, [this] { return batches_.empty() || stalled_; });
+    return batches_.empty();
 }
 
+bool EntityFileWriter::Stalled() {
+    std::lock_guard lock(mutex_);
+    return stalled_;
+}
+
+void EntityFileWriter::Retry() {
+    {
+        std::lock_guard lock(mutex_);
+        stalled_ = false;
+    }
+    work_cv_.notify_one();
+}
+
+// A batch that fails stays at the front; when stopping, a stalled batch gets
+// one last try before the writer gives up.
 void EntityFileWriter::Loop() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        work_cv_.wait(lock, [this] { return stop_ || !batches_.empty(); });
+        work_cv_.wait(lock, [this] { return stop_ || (!stalled_ && !batches_.empty()); });
         if (batches_.empty()) return;  // stopping with nothing left to land
-        std::vector<FileChange> batch = std::move(batches_.front());
-        batches_.pop_front();
+        const bool last_try = stop_ && stalled_;
+        stalled_ = false;
+        const std::vector<FileChange>& batch = batches_.front();  // stays put while later ones are queued
         lock.unlock();
-        if (!LandBatch(batch))
-            std::fprintf(stderr, "Could not store the entities in %s\n", batch.front().path.parent_path().c_str());
+        std::string error;
+        const bool landed = LandBatch(batch, error);
         lock.lock();
-        for (const FileChange& change : batch) {
-            const auto it = latest_.find(change.path.string());
-            if (it != latest_.end() && --it->second.batches == 0) latest_.erase(it);
+        if (landed) {
+            Landed(batch);
+            batches_.pop_front();
+            reported_ = false;
+        } else {
+            if (!reported_)
+                std::fprintf(stderr, "Could not store the entities in %s (%s); trying again later\n",
+                             batch.front().path.parent_path().c_str(), error.c_str());
+            reported_ = true;
+            error_ = error;
+            stalled_ = true;
+            if (last_try) GiveUp();
         }
-        if (latest_.empty()) done_cv_.notify_all();
+        done_cv_.notify_all();
+        if (last_try && !landed) return;
     }
+}
+
+void EntityFileWriter::Landed(const std::vector<FileChange>& batch) {
+    for (const FileChange& change : batch) {
+        const auto it = latest_.find(change.path.string());
+        if (it != latest_.end() && --it->second.batches == 0) latest_.erase(it);
+    }
+}
+
+void EntityFileWriter::GiveUp() {
+    std::fprintf(stderr, "Could not store %zu entity file(s) in %s (%s)\n", CountFiles(batches_),
+                 batches_.front().front().path.parent_path().c_str(), error_.c_str());
+    batches_.clear();
+    latest_.clear();
 }

@@ -1,12 +1,16 @@
 // entity_file_writer.h: EntityFileWriter, one background thread that lands
 // batches of entity file changes in the order they were handed over, so the
 // main thread never waits for the disk when the patch moves. A batch reaches
-// the disk all or nothing: its files are staged in a folder beside them that
-// one rename commits, and a batch a killed run committed is finished (one it
-// had not, dropped) when the folder is opened again. The main thread sees
-// every file as it will be once the pending work is done.
-// Invariant: a path's pending changes land in order, and its latest pending
-// content is what the main thread reads back.
+// the disk all or nothing: its files are staged side by side in a folder
+// beside them that one rename commits, and a committed batch is moved into
+// place file by file; it is removed only once every file is in place, so one
+// that cannot be finished (now, or by a killed run) is finished when the
+// folder is opened again. A batch that cannot land is reported once and
+// waits, with every later one, for the next try; the main thread sees every
+// file as it will be once the pending work is done.
+// Invariant: a path's pending changes land in order, its latest pending
+// content is what the main thread reads back, and no batch is ever dropped
+// while the writer runs.
 #pragma once
 
 #include <condition_variable>
@@ -29,13 +33,15 @@ struct FileChange {
 class EntityFileWriter {
 public:
     EntityFileWriter();
-    // Lands everything handed over, then stops.
+    // Lands everything handed over (a batch that could not land is tried
+    // once more; what still cannot is reported), then stops.
     ~EntityFileWriter();
     EntityFileWriter(const EntityFileWriter&) = delete;
     EntityFileWriter& operator=(const EntityFileWriter&) = delete;
 
-    // Finishes the batch a killed run committed in `folder` and drops the
-    // one it had not. Before any batch for that folder is handed over.
+    // Finishes the batch a run committed in `folder` (kept when a file of it
+    // still cannot be put in place) and drops the one it had not. Before any
+    // batch for that folder is handed over.
     static void Recover(const std::filesystem::path& folder);
 
     // The changes, all in one folder, land together.
@@ -44,8 +50,13 @@ public:
     // What the file will hold: the latest pending content, or nothing when
     // its removal is pending; `pending` tells whether the disk is still behind.
     std::optional<std::vector<uint8_t>> PendingContent(const std::filesystem::path& path, bool& pending);
-    // Blocks until every batch handed over has landed.
-    void Flush();
+    // Blocks until every batch handed over has landed, trying a batch that
+    // could not land once more. False when one still cannot.
+    bool Flush();
+    // Whether a batch could not land and waits for the next try.
+    bool Stalled();
+    // Has a stalled writer try again, in the background.
+    void Retry();
 
 private:
     struct Latest {
@@ -54,12 +65,17 @@ private:
     };
 
     void Loop();
+    void Landed(const std::vector<FileChange>& batch);
+    void GiveUp();
 
     std::mutex mutex_;
     std::condition_variable work_cv_;
     std::condition_variable done_cv_;
-    std::deque<std::vector<FileChange>> batches_;
+    std::deque<std::vector<FileChange>> batches_;  // the front one is landing or stalled
     std::unordered_map<std::string, Latest> latest_;
+    bool stalled_ = false;  // the front batch could not land; it waits for Retry, Flush or the end
+    bool reported_ = false;  // the failure that stalled it was printed
+    std::string error_;      // why the last batch could not land
     bool stop_ = false;
     std::thread thread_;
 };

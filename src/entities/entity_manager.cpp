@@ -464,8 +464,8 @@ void EntityManager::SpawnNaturalPopulation(glm::ivec3 chunk_coords) {
 }
 
 // One pass sorts every entity into the chunks being stored; they are stored
-// in one batch and leave the world, but for those of a chunk whose damaged
-// file could not be set aside.
+// in one batch and leave the world, but for those of the chunks the store
+// held back.
 void EntityManager::UnloadEntitiesOfChunks(const std::vector<glm::ivec3>& chunk_coords) {
     if (!chunks_ || chunk_coords.empty()) return;
     std::vector<EntityStore::ChunkEntities> chunks;
@@ -495,13 +495,37 @@ void EntityManager::UnloadEntitiesOfChunks(const std::vector<glm::ivec3>& chunk_
     });
 }
 
-void EntityManager::SaveAllEntities() {
-    if (!chunks_) return;
+std::function<void()> EntityManager::HandOverEntityWrites() {
+    if (!chunks_) return [] {};
+    std::vector<EntityStore::ChunkEntities> chunks = EveryChunkToStore();
+    SortIntoChunks(chunks);
+    EntityStore::LastStore last = store_.StoreForLeaving(chunks, Locator());
+    ReportNotStored(chunks, last.held);
+    return std::move(last.write);
+}
+
+void EntityManager::SaveAllEntities() { HandOverEntityWrites()(); }
+
+// The chunks of the map, and those that left it beside a damaged file that
+// could not be set aside: their entities never left the world.
+std::vector<EntityStore::ChunkEntities> EntityManager::EveryChunkToStore() const {
     std::vector<EntityStore::ChunkEntities> chunks;
     for (Chunk* chunk : chunks_->GetAllChunks()) chunks.push_back({chunk->GetID(), ChunkEntitiesInWorld(chunk->GetID()), {}});
-    SortIntoChunks(chunks);
-    store_.Store(chunks, Locator());
-    FlushEntityFiles();
+    for (uint64_t id : store_.ChunksWithDamagedFiles()) {
+        if (!chunks_->GetChunk(ChunkIDToCoords(id))) chunks.push_back({id, true, {}});
+    }
+    return chunks;
+}
+
+void EntityManager::ReportNotStored(const std::vector<EntityStore::ChunkEntities>& chunks,
+                                    const std::unordered_set<uint64_t>& held) const {
+    for (const EntityStore::ChunkEntities& chunk : chunks) {
+        if (!held.contains(chunk.chunk_id)) continue;
+        const auto living = std::count_if(chunk.standing.begin(), chunk.standing.end(),
+                                          [](const Entity* e) { return !e->IsDead(); });
+        std::fprintf(stderr, "%lld entities of chunk %llu were not stored: its damaged file could not be set aside\n",
+                     static_cast<long long>(living), static_cast<unsigned long long>(chunk.chunk_id));
+    }
 }
 
 // Until the first patch's files have been read, nothing of theirs is in the

@@ -97,6 +97,11 @@ public:
     void LoadInitialEntities();
     void LoadChunkEntities(glm::ivec3 chunk_coords);
     void UnloadEntitiesOfChunks(const std::vector<glm::ivec3>& chunk_coords);
+    // The moon is left: every chunk's entities are stored (those that cannot
+    // be are counted on stderr, with the reason), and the returned step
+    // writes the files; the moon runs it on the slot's saving thread.
+    std::function<void()> HandOverEntityWrites();
+    // The same, written before it returns.
     void SaveAllEntities();
     // Blocks until every stored file has reached the disk (stores are written
     // in the background so a moving patch never waits for it).
@@ -135,6 +140,9 @@ private:
     void SpawnNaturalPopulation(glm::ivec3 chunk_coords);
     bool ChunkEntitiesInWorld(uint64_t chunk_id) const;
     void SortIntoChunks(std::vector<EntityStore::ChunkEntities>& chunks);
+    std::vector<EntityStore::ChunkEntities> EveryChunkToStore() const;
+    void ReportNotStored(const std::vector<EntityStore::ChunkEntities>& chunks,
+                         const std::unordered_set<uint64_t>& held) const;
     EntityStore::Locate Locator();
 
     EntityMap entities_;

@@ -20,6 +20,10 @@ void ReportDamage(const fs::path& path, const EntityFileReading& reading) {
                  reading.cut_short ? ", last record cut short" : "");
 }
 
+bool AnyLiving(const std::vector<Entity*>& entities) {
+    return std::any_of(entities.begin(), entities.end(), [](const Entity* e) { return !e->IsDead(); });
+}
+
 }  // namespace
 
 EntityStore::EntityStore() = default;
@@ -40,7 +44,7 @@ bool EntityStore::HasFolder() const {
 fs::path EntityStore::PathOf(uint64_t chunk_id) const { return folder_ / (std::to_string(chunk_id) + ".dat"); }
 
 EntityFileWriter& EntityStore::Writer() {
-    if (!writer_) writer_ = std::make_unique<EntityFileWriter>();
+    if (!writer_) writer_ = std::make_shared<EntityFileWriter>();
     return *writer_;
 }
 
@@ -76,34 +80,211 @@ std::vector<EntityRecord> EntityStore::ReadChunk(uint64_t chunk_id, const std::f
     std::vector<EntityRecord> arriving;
     for (const EntityRecord& record : reading.records) {
         const uint64_t id = record.ID();
-        const auto source = sources_.find(id);
-        if (source != sources_.end() && source->second == chunk_id) continue;  // read before, still in the world
+        const auto place = records_.find(id);
+        // Read before: still in the world, or gone with its removal pending.
+        if (place != records_.end() && place->second.now == chunk_id) continue;
         // An id another entity has is replaced at registration: that
         // newcomer's record is not followed.
-        if (id != 0 && source == sources_.end() && !in_world(id)) Source(id, chunk_id);
+        if (id != 0 && place == records_.end() && !in_world(id)) records_.emplace(id, RecordPlace{chunk_id, chunk_id});
         arriving.push_back(record);
     }
     return arriving;
 }
 
-void EntityStore::Source(uint64_t entity_id, uint64_t chunk_id) {
-    sources_[entity_id] = chunk_id;
-    sourced_[chunk_id].insert(entity_id);
+void EntityStore::ScheduleRecordRemoval(uint64_t entity_id) { Rebind(entity_id, std::nullopt); }
+
+void EntityStore::Rebind(uint64_t entity_id, std::optional<uint64_t> chunk_id) {
+    const auto place = records_.find(entity_id);
+    if (place != records_.end()) place->second.next = chunk_id;
 }
 
-// The entity's record is to leave the file it was read from.
-void EntityStore::Unsource(uint64_t entity_id) {
-    const auto source = sources_.find(entity_id);
-    if (source == sources_.end()) return;
-    const uint64_t chunk_id = source->second;
-    const auto ids = sourced_.find(chunk_id);
-    ids->second.erase(entity_id);
-    if (ids->second.empty()) sourced_.erase(ids);
-    leaving_[chunk_id].insert(entity_id);
-    sources_.erase(source);
+std::unordered_set<uint64_t> EntityStore::Store(const std::vector<ChunkEntities>& chunks, const Locate& locate) {
+    Batch batch;
+    if (HoldWhileWriterStalled(chunks, batch.held)) return batch.held;
+    std::vector<FileChange> changes = Plan(chunks, locate, batch);
+    Writer().Commit(std::move(changes));
+    SettleAccount(batch, Afterwards::LEAVE_WORLD);
+    return batch.held;
 }
 
-void EntityStore::ScheduleRecordRemoval(uint64_t entity_id) { Unsource(entity_id); }
+EntityStore::LastStore EntityStore::StoreForLeaving(const std::vector<ChunkEntities>& chunks, const Locate& locate) {
+    Batch batch;
+    std::vector<FileChange> changes = Plan(chunks, locate, batch);
+    SettleAccount(batch, Afterwards::STAY_IN_WORLD);
+    std::shared_ptr<EntityFileWriter> writer = std::move(writer_);
+    if (!writer && !changes.empty()) writer = std::make_shared<EntityFileWriter>();
+    return {std::move(batch.held), [writer, changes = std::move(changes)]() mutable {
+                if (!writer) return;
+                writer->Commit(std::move(changes));
+                writer.reset();  // lands everything, then stops
+            }};
+}
+
+// Batches that cannot land wait in the writer; nobody more leaves the world
+// for them until it has caught up.
+bool EntityStore::HoldWhileWriterStalled(const std::vector<ChunkEntities>& chunks, std::unordered_set<uint64_t>& held) {
+    if (!writer_ || !writer_->Stalled()) {
+        stall_reported_ = false;
+        return false;
+    }
+    if (!stall_reported_)
+        std::fprintf(stderr, "Entities stay in the world until the files of %s can be stored again\n", folder_.c_str());
+    stall_reported_ = true;
+    for (const ChunkEntities& chunk : chunks) held.insert(chunk.chunk_id);
+    writer_->Retry();
+    return true;
+}
+
+std::vector<FileChange> EntityStore::Plan(const std::vector<ChunkEntities>& chunks, const Locate& locate, Batch& batch) {
+    MakeFolder();
+    for (const auto& [id, place] : records_) batch.filed[place.now].push_back(id);
+    for (const ChunkEntities& chunk : chunks) {
+        if (!PlanChunk(chunk, batch)) batch.held.insert(chunk.chunk_id);
+    }
+    MoveRecordsOutOfReplacedFiles(batch, locate);
+    for (const auto& [id, place] : records_) {
+        if (place.next != place.now) batch.files.try_emplace(place.now);
+    }
+    std::vector<FileChange> changes;
+    for (auto& [chunk_id, plan] : batch.files) {
+        std::optional<FileChange> change = Settle(chunk_id, plan, batch);
+        if (change) changes.push_back(std::move(*change));
+    }
+    return changes;
+}
+
+// A chunk's living entities are written afresh; the dead's records leave
+// their files. A file whose records are kept is read first, and a damaged
+// one set aside, before any entity of the chunk leaves the world: when that
+// fails the chunk is held.
+bool EntityStore::PlanChunk(const ChunkEntities& chunk, Batch& batch) {
+    const uint64_t chunk_id = chunk.chunk_id;
+    FilePlan plan;
+    plan.replace = chunk.in_world || damaged_.contains(chunk_id);
+    const bool keeps_records = plan.replace ? batch.filed.contains(chunk_id) : AnyLiving(chunk.standing);
+    if (damaged_.contains(chunk_id) || keeps_records) {
+        plan.base = RecordsOnFile(chunk_id);
+        if (!plan.base) {
+            ReportHeld(chunk_id);
+            return false;
+        }
+    }
+    for (Entity* entity : chunk.standing) {
+        const uint64_t id = entity->GetID();
+        if (entity->IsDead()) {
+            Rebind(id, std::nullopt);
+        } else if (AppendEntity(plan.added, *entity)) {
+            Rebind(id, chunk_id);
+            if (id != 0) batch.written[id] = chunk_id;
+        }
+    }
+    batch.files.emplace(chunk_id, std::move(plan));
+    return true;
+}
+
+// The first store makes the folder (a new moon has none until then, and
+// spawns nothing before it).
+void EntityStore::MakeFolder() {
+    if (folder_made_) return;
+    std::error_code ec;
+    fs::create_directory(folder_, ec);
+    folder_made_ = fs::is_directory(folder_, ec);
+}
+
+// An entity read from a file about to be replaced that is out in the world
+// in another chunk has its current record added to that chunk's file, so
+// its one record is never lost. One whose chunk's file cannot take it keeps
+// its record where it is.
+void EntityStore::MoveRecordsOutOfReplacedFiles(Batch& batch, const Locate& locate) {
+    std::vector<Whereabouts> moves;
+    for (const auto& [chunk_id, plan] : batch.files) {
+        const auto filed = batch.filed.find(chunk_id);
+        if (!plan.replace || filed == batch.filed.end()) continue;
+        for (uint64_t id : filed->second) {
+            if (!Stays(id, chunk_id, batch)) continue;
+            const std::optional<Whereabouts> where = locate(id);
+            if (where && where->chunk_id != chunk_id && !batch.held.contains(where->chunk_id)) moves.push_back(*where);
+        }
+    }
+    for (const Whereabouts& where : moves) {
+        const auto [target, made] = batch.files.try_emplace(where.chunk_id);
+        FilePlan& plan = target->second;
+        if (!plan.base) plan.base = RecordsOnFile(where.chunk_id);
+        if (!plan.base || !AppendEntity(plan.added, *where.entity)) {
+            if (made) batch.files.erase(target);
+            continue;
+        }
+        Rebind(where.entity->GetID(), where.chunk_id);
+    }
+}
+
+// Whether an entity's record stays in the chunk's file through this batch.
+bool EntityStore::Stays(uint64_t entity_id, uint64_t chunk_id, const Batch& batch) const {
+    const auto place = records_.find(entity_id);
+    return place != records_.end() && place->second.now == chunk_id && place->second.next == chunk_id &&
+           !batch.written.contains(entity_id);
+}
+
+// A replaced file keeps only records that stay; any other file keeps every
+// record but those of entities whose record it holds and that go elsewhere
+// or are written afresh.
+bool EntityStore::Keeps(const EntityRecord& record, uint64_t chunk_id, bool replace, const Batch& batch) const {
+    const uint64_t id = record.ID();
+    if (Stays(id, chunk_id, batch)) return true;
+    if (replace) return false;
+    const auto place = records_.find(id);
+    return place == records_.end() || place->second.now != chunk_id;
+}
+
+// The change a plan makes to its chunk's file: the records kept and those
+// written afresh after them. Nothing when the file stays as it is.
+std::optional<FileChange> EntityStore::Settle(uint64_t chunk_id, FilePlan& plan, Batch& batch) {
+    const auto filed = batch.filed.find(chunk_id);
+    const std::vector<uint64_t> none;
+    const std::vector<uint64_t>& ids = filed == batch.filed.end() ? none : filed->second;
+    const auto staying = std::count_if(ids.begin(), ids.end(), [&](uint64_t id) { return Stays(id, chunk_id, batch); });
+    const bool some_go = static_cast<size_t>(staying) < ids.size();
+    if (!plan.replace && plan.added.empty() && !some_go) return std::nullopt;
+    std::vector<uint8_t> bytes;
+    if (!plan.replace || staying > 0) {
+        if (!plan.base) plan.base = RecordsOnFile(chunk_id);
+        if (!plan.base) {  // a damaged file that must stay: its records wait
+            batch.stuck.insert(chunk_id);
+            return std::nullopt;
+        }
+        for (const EntityRecord& record : *plan.base) {
+            if (Keeps(record, chunk_id, plan.replace, batch)) AppendEntityRecord(bytes, record.type, record.bytes.data());
+        }
+    }
+    bytes.insert(bytes.end(), plan.added.begin(), plan.added.end());
+    if (!bytes.empty()) return FileChange{PathOf(chunk_id), std::move(bytes)};
+    if (HasFile(chunk_id)) return FileChange{PathOf(chunk_id), std::nullopt};
+    return std::nullopt;
+}
+
+// Once the batch is handed over, its files hold what the account said they
+// would; the entities stored by it are accounted for only while they stay in
+// the world.
+void EntityStore::SettleAccount(const Batch& batch, Afterwards afterwards) {
+    for (auto it = records_.begin(); it != records_.end();) {
+        RecordPlace& place = it->second;
+        if (batch.stuck.contains(place.now)) {
+            ++it;  // its file could not be rewritten: the record is still there
+        } else if (!place.next) {
+            it = records_.erase(it);
+        } else {
+            place.now = *place.next;
+            ++it;
+        }
+    }
+    for (const auto& [id, chunk_id] : batch.written) {
+        if (afterwards == Afterwards::LEAVE_WORLD) {
+            records_.erase(id);
+        } else {
+            records_.insert_or_assign(id, RecordPlace{chunk_id, chunk_id});
+        }
+    }
+}
 
 // The sound records a chunk's file holds (our own pending content, or the
 // disk's). A damaged file on disk is set aside first; nothing when it
@@ -120,109 +301,20 @@ std::optional<std::vector<EntityRecord>> EntityStore::RecordsOnFile(uint64_t chu
     }
     file = ReadFileCapped(path, MAX_ENTITY_FILE_SIZE);
     EntityFileReading reading = file ? ParseEntityFile(*file) : EntityFileReading{};
-    if (!file || IsDamaged(reading)) {
-        if (!SetAsideDamagedFile(path)) return std::nullopt;
-    }
+    if ((!file || IsDamaged(reading)) && !SetAside(chunk_id)) return std::nullopt;
     damaged_.erase(chunk_id);
     return std::move(reading.records);
 }
 
-std::unordered_set<uint64_t> EntityStore::Store(const std::vector<ChunkEntities>& chunks, const Locate& locate) {
-    MakeFolder();
-    std::unordered_set<uint64_t> held;
-    Plans plans;
-    for (const ChunkEntities& chunk : chunks) {
-        Plan plan;
-        plan.replace = chunk.in_world || damaged_.contains(chunk.chunk_id);
-        const bool newcomers = std::any_of(chunk.standing.begin(), chunk.standing.end(),
-                                           [](const Entity* e) { return !e->IsDead(); });
-        // A damaged file is dealt with before any entity of its chunk is
-        // taken out of the world.
-        if (damaged_.contains(chunk.chunk_id) || (!plan.replace && newcomers)) {
-            plan.base = RecordsOnFile(chunk.chunk_id);
-            if (!plan.base) {
-                std::fprintf(stderr, "Did not store the entities of %s beside its damaged file\n",
-                             PathOf(chunk.chunk_id).c_str());
-                held.insert(chunk.chunk_id);
-                continue;
-            }
-        }
-        for (Entity* entity : chunk.standing) {
-            if (entity->IsDead() || !AppendEntity(plan.added, *entity)) continue;
-            Unsource(entity->GetID());
-        }
-        plans.emplace(chunk.chunk_id, std::move(plan));
-    }
-    MoveRecordsOutOfReplacedFiles(plans, locate);
-    for (const auto& [chunk_id, ids] : leaving_) plans.try_emplace(chunk_id);
-
-    std::vector<FileChange> changes;
-    for (auto& [chunk_id, plan] : plans) {
-        std::optional<FileChange> change = Settle(chunk_id, plan);
-        if (change) changes.push_back(std::move(*change));
-    }
-    Writer().Commit(std::move(changes));
-    return held;
+// A failure to set a file aside is reported the first time only.
+bool EntityStore::SetAside(uint64_t chunk_id) {
+    if (!SetAsideDamagedFile(PathOf(chunk_id), !reported_held_.contains(chunk_id))) return false;
+    reported_held_.erase(chunk_id);
+    return true;
 }
 
-// The first store makes the folder (a new moon has none until then, and
-// spawns nothing before it).
-void EntityStore::MakeFolder() {
-    if (folder_made_) return;
-    std::error_code ec;
-    fs::create_directory(folder_, ec);
-    folder_made_ = fs::is_directory(folder_, ec);
-}
-
-// An entity read from a file about to be replaced that is out in the world
-// in another chunk has its current record added to that chunk's file, so
-// its one record is never lost. One whose chunk's file cannot take it keeps
-// its record where it is.
-void EntityStore::MoveRecordsOutOfReplacedFiles(Plans& plans, const Locate& locate) {
-    std::vector<std::pair<uint64_t, Whereabouts>> moves;
-    for (const auto& [chunk_id, plan] : plans) {
-        const auto sourced = sourced_.find(chunk_id);
-        if (!plan.replace || sourced == sourced_.end()) continue;
-        for (uint64_t id : sourced->second) {
-            const std::optional<Whereabouts> where = locate(id);
-            if (!where || where->chunk_id == chunk_id) continue;
-            const auto target = plans.find(where->chunk_id);
-            if (target != plans.end() && target->second.replace) continue;
-            moves.emplace_back(id, *where);
-        }
-    }
-    for (const auto& [id, where] : moves) {
-        Plan& target = plans[where.chunk_id];
-        if (!target.base) target.base = RecordsOnFile(where.chunk_id);
-        if (!target.base || !AppendEntity(target.added, *where.entity)) continue;
-        Unsource(id);
-        Source(id, where.chunk_id);
-    }
-}
-
-// The change a plan makes to its chunk's file: the records kept (those of
-// entities read from it that are still out in the world, for a chunk whose
-// entities are replaced; all but those leaving, for any other) and the
-// newcomers after them. Nothing when the file stays as it is.
-std::optional<FileChange> EntityStore::Settle(uint64_t chunk_id, Plan& plan) {
-    const auto leaving = leaving_.find(chunk_id);
-    const bool has_leaving = leaving != leaving_.end();
-    if (!plan.replace && plan.added.empty() && !has_leaving) return std::nullopt;
-    const auto sourced = sourced_.find(chunk_id);
-    const bool keeps_records = !plan.replace || sourced != sourced_.end();
-    std::vector<uint8_t> bytes;
-    if (keeps_records) {
-        if (!plan.base) plan.base = RecordsOnFile(chunk_id);
-        if (!plan.base) return std::nullopt;  // a damaged file that must stay: its leaving records wait
-        for (const EntityRecord& record : *plan.base) {
-            const uint64_t id = record.ID();
-            const bool kept = plan.replace ? sourced->second.contains(id) : !(has_leaving && leaving->second.contains(id));
-            if (kept) AppendEntityRecord(bytes, record.type, record.bytes.data());
-        }
-    }
-    bytes.insert(bytes.end(), plan.added.begin(), plan.added.end());
-    if (has_leaving) leaving_.erase(leaving);
-    if (!bytes.empty()) return FileChange{PathOf(chunk_id), std::move(bytes)};
-    if (HasFile(chunk_id)) return FileChange{PathOf(chunk_id), std::nullopt};
-    return std::nullopt;
+void EntityStore::ReportHeld(uint64_t chunk_id) {
+    if (!reported_held_.insert(chunk_id).second) return;
+    std::fprintf(stderr, "Did not store the entities of %s beside its damaged file; they stay in the world\n",
+                 PathOf(chunk_id).c_str());
 }

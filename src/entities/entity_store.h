@@ -1,13 +1,15 @@
 // entity_store.h: EntityStore, the moon's per-chunk entity files
 // ("entities/<chunk id>.dat"): reading a chunk's records back, storing a set
-// of chunks in one batch that reaches the disk all or nothing, and setting
-// damaged files aside before anything replaces them. Owned by the
-// EntityManager; main thread, with the disk work on the background writer.
+// of chunks in one batch that reaches the disk all or nothing, setting
+// damaged files aside before anything replaces them, and handing the last
+// batch over when the moon is left. Owned by the EntityManager; main thread,
+// with the disk work on the background writer (and, for the last batch, on
+// the slot's saving thread).
 // Invariant: every entity ever stored is in exactly one file at every moment
-// a kill could strike. A record read back stays in its file (the entity's
-// last save) while the entity is in the world; the batch that stores the
-// entity elsewhere, or the first batch after it leaves the world, takes the
-// record out of its old file at the same time.
+// a kill could strike, and a dead one in none once its chunk is stored. One
+// account (`records_`) says, for every entity in the world whose record is
+// in a file, which file holds it now and which will once the next batch
+// commits; a batch changes exactly the files that account names.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +41,8 @@ public:
     // A damaged file that could not be set aside stands in place and its
     // sound records are in the world: it is not read again.
     bool HoldsDamagedFile(uint64_t chunk_id) const { return damaged_.contains(chunk_id); }
+    // The chunks whose damaged file stands in place.
+    const std::unordered_set<uint64_t>& ChunksWithDamagedFiles() const { return damaged_; }
 
     // The records of a chunk's file to bring into the world. Records of
     // entities still in the world (`in_world` of their id) are left out.
@@ -47,52 +51,85 @@ public:
     struct ChunkEntities {
         uint64_t chunk_id;
         bool in_world;  // its entities were read back or spawned since it was last stored
-        std::vector<Entity*> standing;  // the living are stored
+        std::vector<Entity*> standing;  // the living are stored; the dead's records leave their files
     };
-    // Where a living entity read back stands now.
+    // Where a living entity stands now.
     struct Whereabouts {
         Entity* entity;
         uint64_t chunk_id;
     };
     using Locate = std::function<std::optional<Whereabouts>(uint64_t entity_id)>;
-    // Stores the chunks in one batch: a chunk in the world gets exactly its
-    // standing entities, any other keeps its records and gains them. An
-    // entity read from a replaced file that now stands in another chunk
-    // takes its record there (that chunk's file, read back, passes over it
-    // while the entity is in the world). Returns the chunks not stored (their
-    // damaged file could not be set aside): their entities stay in the world.
+    // Stores the chunks in one batch, after which their entities leave the
+    // world: a chunk in the world gets exactly its living standing entities,
+    // any other keeps its records and gains them. An entity read from a
+    // replaced file that now stands in another chunk takes its record there.
+    // Returns the chunks not stored, whose entities stay in the world: those
+    // beside a damaged file that could not be set aside, and every chunk
+    // while the writer cannot land its batches (it tries again meanwhile).
     std::unordered_set<uint64_t> Store(const std::vector<ChunkEntities>& chunks, const Locate& locate);
+
+    // The moon is left: the chunks are stored as by Store, but nobody leaves
+    // the world. `write` lands this batch after every earlier one and stops
+    // the writer; it runs on the slot's saving thread.
+    struct LastStore {
+        std::unordered_set<uint64_t> held;
+        std::function<void()> write;
+    };
+    LastStore StoreForLeaving(const std::vector<ChunkEntities>& chunks, const Locate& locate);
+
     // An entity left the world otherwise than by being stored: its record
     // leaves its file with the next batch.
     void ScheduleRecordRemoval(uint64_t entity_id);
-    // Blocks until every batch has reached the disk.
+    // Blocks until every batch has reached the disk, trying a batch that
+    // could not land once more.
     void Flush();
 
 private:
-    struct Plan {
-        bool replace = false;  // the file keeps only records of entities read from it still out in the world
-        std::optional<std::vector<EntityRecord>> base;  // its sound records, once read
-        std::vector<uint8_t> added;                      // the newcomers' records
+    // Where the record of an entity in the world is: the chunk whose file
+    // holds it now, and the one whose file will hold it once the next batch
+    // commits (nothing: it leaves its file).
+    struct RecordPlace {
+        uint64_t now;
+        std::optional<uint64_t> next;
     };
-    using Plans = std::unordered_map<uint64_t, Plan>;
+    // One file's part in a batch.
+    struct FilePlan {
+        bool replace = false;  // keeps none of its records but those of entities whose record stays there
+        std::optional<std::vector<EntityRecord>> base;  // its sound records, once read
+        std::vector<uint8_t> added;                      // records written afresh
+    };
+    struct Batch {
+        std::unordered_map<uint64_t, FilePlan> files;
+        std::unordered_map<uint64_t, std::vector<uint64_t>> filed;  // per chunk, the ids records_ places there now
+        std::unordered_map<uint64_t, uint64_t> written;  // id -> chunk, records written afresh for standing entities
+        std::unordered_set<uint64_t> held;               // chunks not stored
+        std::unordered_set<uint64_t> stuck;              // files that could not be read to be rewritten
+    };
+    enum class Afterwards { LEAVE_WORLD, STAY_IN_WORLD };
 
     void MakeFolder();
     std::filesystem::path PathOf(uint64_t chunk_id) const;
     EntityFileWriter& Writer();
+    bool HoldWhileWriterStalled(const std::vector<ChunkEntities>& chunks, std::unordered_set<uint64_t>& held);
+    std::vector<FileChange> Plan(const std::vector<ChunkEntities>& chunks, const Locate& locate, Batch& batch);
+    bool PlanChunk(const ChunkEntities& chunk, Batch& batch);
+    void MoveRecordsOutOfReplacedFiles(Batch& batch, const Locate& locate);
+    std::optional<FileChange> Settle(uint64_t chunk_id, FilePlan& plan, Batch& batch);
+    bool Stays(uint64_t entity_id, uint64_t chunk_id, const Batch& batch) const;
+    bool Keeps(const EntityRecord& record, uint64_t chunk_id, bool replace, const Batch& batch) const;
+    void Rebind(uint64_t entity_id, std::optional<uint64_t> chunk_id);
+    void SettleAccount(const Batch& batch, Afterwards afterwards);
     std::optional<std::vector<EntityRecord>> RecordsOnFile(uint64_t chunk_id);
-    void MoveRecordsOutOfReplacedFiles(Plans& plans, const Locate& locate);
-    std::optional<FileChange> Settle(uint64_t chunk_id, Plan& plan);
-    void Source(uint64_t entity_id, uint64_t chunk_id);
-    void Unsource(uint64_t entity_id);
+    bool SetAside(uint64_t chunk_id);
+    void ReportHeld(uint64_t chunk_id);
 
     std::filesystem::path folder_;
     bool folder_made_ = false;
-    std::unique_ptr<EntityFileWriter> writer_;  // made at the first store
-    // Entity id -> the chunk whose file holds its last save while it is in the world.
-    std::unordered_map<uint64_t, uint64_t> sources_;
-    std::unordered_map<uint64_t, std::unordered_set<uint64_t>> sourced_;  // per chunk, the other way round
-    // Per chunk, ids whose records are to leave its file with the next batch.
-    std::unordered_map<uint64_t, std::unordered_set<uint64_t>> leaving_;
+    std::shared_ptr<EntityFileWriter> writer_;  // made at the first store; handed over at leaving
+    std::unordered_map<uint64_t, RecordPlace> records_;  // entity id -> where its record is
     // Chunks whose damaged file was read and still stands in place.
     std::unordered_set<uint64_t> damaged_;
+    // Chunks held beside a damaged file, already reported.
+    std::unordered_set<uint64_t> reported_held_;
+    bool stall_reported_ = false;  // the writer's stall was reported to the player's log
 };

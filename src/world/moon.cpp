@@ -146,13 +146,13 @@ Moon::Moon(int moon_id, MoonSettings moon_settings)
     entity_manager_.AddEntity(player_);
 }
 
-// Leaving stores the entities (their store lands its batch here), then hands
-// the rest to the slot's background saver, one step after the other: the
-// chunk files and, last, "moon.dat", which completes the save. The frame goes on meanwhile; the slot opens again only
-// once every step is done.
+// Leaving stores the entities and hands the writes to the slot's background
+// saver, one step after the other: the entity files, the chunk files and,
+// last, "moon.dat", which completes the save. The frame goes on meanwhile;
+// the slot opens again only once every step is done.
 Moon::~Moon() {
     chunk_manager_.StopWorkerPool();
-    entity_manager_.SaveAllEntities();
+    SlotSaves::Queue(id_, entity_manager_.HandOverEntityWrites());
     SlotSaves::Queue(id_, chunk_manager_.TakeChunksForSaving());
     SlotSaves::Queue(id_, [id = id_, settings = SettingsToSave(), damaged = damaged_moon_file_in_place_] {
         SaveMoonFile(id, settings, damaged);

@@ -14,6 +14,7 @@
 #include <random>
 #include <set>
 
+#include "creature_kinds.h"
 #include "dropped_item.h"
 #include "entity_file_writer.h"
 #include "entity_files.h"
@@ -279,6 +280,89 @@ TEST_F(EntityStore, EveryEntityReadBackIsInExactlyOneFileAfterEveryStore) {
     EXPECT_EQ(entities_.GetEntityTotal(), 1u);
 }
 
+// A creature read back and killed leaves its file in the batch that stores
+// its chunk, while its death runs or once it is over; what it owed is
+// stored once.
+TEST_F(EntityStore, AKilledCreatureLeavesItsFileWithTheStoreOfItsChunk) {
+    struct Store {
+        const char* name;
+        std::function<void(EntityManager&)> run;
+    };
+    const Store stores[] = {
+        {"patch adjustment", [](EntityManager& e) { e.UnloadEntitiesOfChunks({{0, 0, 0}}); e.FlushEntityFiles(); }},
+        {"leaving", [](EntityManager& e) { e.SaveAllEntities(); }},
+    };
+    for (const Store& store : stores) {
+        for (const bool death_done : {false, true}) {
+            SCOPED_TRACE(std::string(store.name) + (death_done ? ", death done" : ", death under way"));
+            EntityManager entities;
+            StreamWorld world(20261214, &entities);
+            world.chunks.CreateInitialPatchAround({0, 0, 0}, 1);
+            ASSERT_TRUE(world.DriveUntilIdle());
+            entities.LoadInitialEntities();
+            fs::create_directories(EntityFolder());
+            WriteAllBytes(FileOfChunk(0, 0), MobRecord(7, {5, 70, 5}));
+            entities.LoadChunkEntities({0, 0, 0});
+            entities.SelfUpdate();
+            Entity* mob = entities.GetEntityByID(7);
+            ASSERT_NE(mob, nullptr);
+            mob->Damage(100);
+            if (death_done) {
+                entities.AddEntity(TakePendingDrop(*mob));  // as its update throws it into the world
+                entities.Update(5.0f);
+                entities.SelfUpdate();
+                ASSERT_EQ(entities.GetEntityByID(7), nullptr);
+            }
+            store.run(entities);
+            const EntityFileReading stored = ParseEntityFile(ReadAllBytes(FileOfChunk(0, 0)));
+            int biogel = 0;
+            for (const EntityRecord& record : stored.records) {
+                EXPECT_NE(record.ID(), 7u) << "the dead creature is stored again";
+                biogel += record.type == EntityType::DROPPED_ITEM;
+            }
+            EXPECT_EQ(biogel, 1) << "its loot is stored once";
+            fs::remove_all(EntityFolder());
+        }
+    }
+}
+
+// A chunk held beside a damaged file that cannot be set aside is reported
+// once however often it is stored; its entities stay in the world after it
+// leaves the patch, and leaving the moon says how many were not stored.
+TEST_F(EntityStore, AChunkHeldBesideADamagedFileIsReportedOnceAndCountedAtLeaving) {
+    std::vector<uint8_t> file = MobRecord(7, {70, 70, 5});
+    std::vector<uint8_t> bad = MobRecord(8, {71, 70, 6});
+    Put(bad.data() + 1, 24, -3);  // negative health
+    file.insert(file.end(), bad.begin(), bad.end());
+    fs::create_directories(EntityFolder());
+    WriteAllBytes(FileOfChunk(2, 0), file);
+    fs::create_directories(fs::path(FileOfChunk(2, 0).string() + ".bad") / "occupied");
+    world_.chunks.AdjustChunkPatchAround({1, 0, 0}, 1);  // (2, 0) joins the interior: its file is read
+    Settle();
+    ASSERT_NE(entities_.GetEntityByID(7), nullptr);
+    entities_.AddEntity(NewMob({72, 70, 7}, 9));  // walks in
+
+    testing::internal::CaptureStderr();
+    for (int adjustment = 0; adjustment < 3; ++adjustment) {
+        entities_.UnloadEntitiesOfChunks({{2, 0, 0}});
+        entities_.FlushEntityFiles();
+    }
+    const std::string ring = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(ring.begin(), ring.end(), '\n'), 2) << ring;
+
+    world_.chunks.AdjustChunkPatchAround({-3, 0, 0}, 1);  // (2, 0) leaves the patch
+    Settle();
+    EXPECT_NE(entities_.GetEntityByID(7), nullptr) << "kept in the world";
+    EXPECT_NE(entities_.GetEntityByID(9), nullptr) << "kept in the world";
+    testing::internal::CaptureStderr();
+    entities_.SaveAllEntities();
+    const std::string leaving = testing::internal::GetCapturedStderr();
+    EXPECT_NE(leaving.find("2 entities of chunk " + std::to_string(ChunkCoordsToID({2, 0, 0})) + " were not stored"),
+              std::string::npos)
+        << leaving;
+    EXPECT_EQ(ReadAllBytes(FileOfChunk(2, 0)), file);
+}
+
 // Batches of entity files land all or nothing: a run killed while staging a
 // batch leaves the files as they were, one killed after the batch's commit
 // has it finished when the folder is opened again.
@@ -315,6 +399,58 @@ TEST(EntityFileBatches, AKilledRunLeavesTheFilesOfOneWholeBatch) {
     EXPECT_FALSE(fs::exists(folder / "3.dat"));
     EXPECT_EQ(ReadAllBytes(folder / "4.dat"), new_c);
     EXPECT_FALSE(fs::exists(folder / "committed"));
+}
+
+// A committed batch one of whose files cannot be put in place (a folder
+// stands at its name) is kept, and finished once the way is clear.
+TEST(EntityFileBatches, ACommittedBatchStaysUntilEveryFileIsInPlace) {
+    TempDataRoot root;
+    const fs::path folder = root.Path() / "entities";
+    fs::create_directories(folder / "2.dat" / "occupied");
+    EntityFileWriter writer;
+    testing::internal::CaptureStderr();
+    writer.Commit({{folder / "1.dat", std::vector<uint8_t>{1}}, {folder / "2.dat", std::vector<uint8_t>{2}}});
+    writer.Flush();  // it tries once more
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Could not store the entities"), std::string::npos) << err;
+    EXPECT_EQ(ReadAllBytes(folder / "1.dat"), std::vector<uint8_t>{1});
+    EXPECT_EQ(ReadAllBytes(folder / "committed" / "2.dat"), std::vector<uint8_t>{2}) << "the batch is kept";
+    bool pending = false;
+    EXPECT_EQ(writer.PendingContent(folder / "2.dat", pending), std::vector<uint8_t>{2});
+    EXPECT_TRUE(pending);
+
+    fs::remove_all(folder / "2.dat");
+    EntityFileWriter::Recover(folder);  // the next opening
+    EXPECT_EQ(ReadAllBytes(folder / "2.dat"), std::vector<uint8_t>{2});
+    EXPECT_FALSE(fs::exists(folder / "committed"));
+    writer.Flush();
+    EXPECT_EQ(ReadAllBytes(folder / "1.dat"), std::vector<uint8_t>{1});
+}
+
+// While batches cannot be committed (a file stands where the committed
+// folder goes), nothing is dropped: the failure is reported, the entities of
+// later stores stay in the world, and everything lands once the way is clear.
+TEST_F(EntityStore, BatchesThatCannotCommitLoseNobody) {
+    for (int i = 0; i < 4; ++i) entities_.AddEntity(NewMob({5.0f + 32.0f * (i % 2), 70, 5.0f + 32.0f * (i / 2)}));
+    entities_.SelfUpdate();
+    fs::create_directories(EntityFolder());
+    WriteAllBytes(EntityFolder() / "committed", {1});
+    testing::internal::CaptureStderr();
+    entities_.UnloadEntitiesOfChunks({{0, 0, 0}, {1, 0, 0}});
+    entities_.FlushEntityFiles();
+    entities_.UnloadEntitiesOfChunks({{0, 0, 1}, {1, 0, 1}});
+    entities_.FlushEntityFiles();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Could not store the entities"), std::string::npos) << err;
+    EXPECT_EQ(entities_.GetEntityTotal(), 2u) << "the later store kept its entities in the world";
+
+    fs::remove(EntityFolder() / "committed");
+    entities_.FlushEntityFiles();
+    EXPECT_EQ(StoredIDs(), (std::multiset<uint64_t>{1, 2})) << "the first batch landed";
+    entities_.UnloadEntitiesOfChunks({{0, 0, 1}, {1, 0, 1}});
+    entities_.FlushEntityFiles();
+    EXPECT_EQ(StoredIDs(), (std::multiset<uint64_t>{1, 2, 3, 4}));
+    EXPECT_EQ(entities_.GetEntityTotal(), 0u);
 }
 
 }  // namespace

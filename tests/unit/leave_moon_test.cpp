@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "block_array.h"
 #include "chunk_file.h"
 #include "coordinates.h"
+#include "green_mob.h"
 #include "moon.h"
 #include "moon_slot.h"
 #include "options.h"
@@ -144,6 +146,22 @@ TEST_F(LeavingMoon, ADamagedRecordThatCouldNotBeSetAsideIsNeverWrittenOver) {
         EXPECT_EQ(ReadAllBytes(PlayerFilePath(SLOT)), damaged) << damaged.size() << " bytes";
         EXPECT_NE(err.find("Did not save the player"), std::string::npos) << err;
     }
+}
+
+// The entities are stored by the slot's saver, in order with its other
+// writes, not while the moon is left.
+TEST_F(LeavingMoon, TheEntityFilesAreWrittenByTheSlotsSaver) {
+    std::unique_ptr<Moon> moon = LoadMoon(SLOT, MoonSettings{});
+    ASSERT_TRUE(DriveUntilIdle(*moon));
+    moon->GetEntityManager().AddEntity(new GreenMob({0, {5.0f, 70.0f, 5.0f}, 0.0f, 30, {}}));
+    std::promise<void> open;
+    SlotSaves::Queue(SLOT, [gate = open.get_future().share()] { gate.wait(); });
+    SaveAndLeaveMoon(std::move(moon));
+    const fs::path file = Storage::MoonFolder(SLOT) / "entities" / "0.dat";
+    EXPECT_FALSE(fs::exists(file)) << "written while leaving";
+    open.set_value();
+    SlotSaves::WaitFor(SLOT);
+    EXPECT_EQ(ReadAllBytes(file).size(), 33u) << "the creature's record";
 }
 
 // The child: one save that completes, then more edits and a leave that stops

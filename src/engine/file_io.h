@@ -1,7 +1,9 @@
 // file_io.h: the one way the game writes and reads its files. Writes go to a
 // temporary file in the same folder that is renamed over the old one and the
-// folder is synced, so a crash mid-write never leaves a torn file; reads are
-// bounded by a size cap; a damaged file is set aside rather than overwritten.
+// folder is synced, so a crash mid-write never leaves a torn file (files
+// staged in a folder of their own, which one rename puts in place, are
+// written directly and synced together); reads are bounded by a size cap; a
+// damaged file is set aside rather than overwritten.
 // Safe on any thread as long as no two threads write the same path. Kill
 // tests can stop a run at a chosen rename through SetRenameHook.
 #pragma once

@@ -156,14 +156,13 @@ std::optional<std::vector<uint8_t>> EntityFileWriter::PendingContent(const fs::p
     return pending ? it->second.bytes : std::nullopt;
 }
 
-bool EntityFileWriter::Flush() {
+void EntityFileWriter::Flush() {
     std::unique_lock lock(mutex_);
     if (stalled_) {
         stalled_ = false;
         work_cv_.notify_one();
     }
     done_cv_.wait(lock, [this] { return batches_.empty() || stalled_; });
-    return batches_.empty();
 }
 
 bool EntityFileWriter::Stalled() {

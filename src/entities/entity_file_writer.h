@@ -50,9 +50,9 @@ public:
     // What the file will hold: the latest pending content, or nothing when
     // its removal is pending; `pending` tells whether the disk is still behind.
     std::optional<std::vector<uint8_t>> PendingContent(const std::filesystem::path& path, bool& pending);
-    // Blocks until every batch handed over has landed, trying a batch that
-    // could not land once more. False when one still cannot.
-    bool Flush();
+    // Blocks until every batch handed over has landed or, tried once more,
+    // one still cannot.
+    void Flush();
     // Whether a batch could not land and waits for the next try.
     bool Stalled();
     // Has a stalled writer try again, in the background.

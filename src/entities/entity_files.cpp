@@ -131,14 +131,15 @@ void CopyFields(const RecordLayout& layout, const uint8_t* from, uint8_t* out) {
 }
 
 // Brings the numbers the game would overflow on into the range it makes:
-// creature levels; a stolen stack of 0 or less becomes empty.
+// creature levels; a stolen stack of 0 or less becomes empty. Only those
+// 32-bit fields are read: a narrower field may end the record.
 void MendFields(const RecordLayout& layout, uint8_t* bytes) {
     for (const RecordField& field : layout.fields) {
         uint8_t* at = bytes + field.offset;
-        const int32_t value = ReadAt<int32_t>(at, 0);
         switch (field.kind) {
-            case LEVEL: WriteAt(at, 0, std::clamp(value, 0, MAX_CREATURE_LEVEL)); break;
-            case STACK_AMOUNT: WriteAt(at, 0, std::max(value, 0)); break;  // a dropped stack's is above 0 already
+            case LEVEL: WriteAt(at, 0, std::clamp(ReadAt<int32_t>(at, 0), 0, MAX_CREATURE_LEVEL)); break;
+            // a dropped stack's is above 0 already
+            case STACK_AMOUNT: WriteAt(at, 0, std::max(ReadAt<int32_t>(at, 0), 0)); break;
             default: break;
         }
     }

@@ -270,6 +270,17 @@ TEST(EntityFileCodec, ReaderChecksEveryKindsValues) {
             r[40] = action;
         });
     };
+    // The astronaut's friendly flag is the last named byte of its record.
+    const auto written_astronaut = [](bool friendly) {
+        AstronautData data{};
+        data.position = {1, 70, 1};
+        data.health = 100;
+        data.friendly = friendly;
+        Astronaut astronaut(data);
+        std::vector<uint8_t> file;
+        AppendEntity(file, astronaut);
+        return file;
+    };
     struct Case {
         const char* what;
         std::vector<uint8_t> record;
@@ -310,6 +321,8 @@ TEST(EntityFileCodec, ReaderChecksEveryKindsValues) {
         {"astronaut attacking", astronaut(4, 2), true},
         {"astronaut action 5", astronaut(5, 2), false},
         {"astronaut level -3, mended", astronaut(0, -3), true},
+        {"astronaut as the game writes it", written_astronaut(false), true},
+        {"friendly astronaut as the game writes it", written_astronaut(true), true},
         {"blue mob without loot", blue(0, 0), true},
         {"blue mob with loot", blue(86, 1), true},
         {"blue mob with a negative stack, mended", blue(86, -1), true},

@@ -1,12 +1,14 @@
 // entity_files.cpp: see entity_files.h. The record table, the checked reader,
-// the writer and natural spawning. Pure functions.
+// the writer and natural spawning. Pure functions but StoredEntityIDs.
 #include "entity_files.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <system_error>
 
 #include "coordinates.h"
+#include "file_io.h"
 #include "dropped_item.h"
 #include "inventory.h"
 #include "astronaut.h"
@@ -209,6 +211,18 @@ EntityFileReading ParseEntityFile(std::span<const uint8_t> file) {
         }
     }
     return reading;
+}
+
+std::vector<uint64_t> StoredEntityIDs(const std::filesystem::path& folder) {
+    std::vector<uint64_t> ids;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().extension() != ".dat") continue;
+        const auto file = ReadFileCapped(it->path(), MAX_ENTITY_FILE_SIZE);
+        if (!file) continue;
+        for (const EntityRecord& record : ParseEntityFile(*file).records) ids.push_back(record.ID());
+    }
+    return ids;
 }
 
 void AppendEntityRecord(std::vector<uint8_t>& file, EntityType type, const void* record) {

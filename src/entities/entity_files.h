@@ -4,7 +4,7 @@
 // image, little-endian. This header holds the record table of all nine
 // stored kinds, the checked reader, the writer, the chunk an entity is
 // stored for and the spawn plans; the EntityStore keeps the files. Pure
-// functions, main thread in practice.
+// functions but for the ids of a whole folder, main thread in practice.
 // Invariants: a record reaches a constructor only with every named field
 // copied into a zeroed image and checked; written padding is always zero.
 #pragma once
@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <span>
@@ -81,6 +82,13 @@ struct EntityFileReading {
 // Reads every record of a file image. The player's tag and unknown tags are
 // passed over one byte at a time; a record cut short by the end is dropped.
 EntityFileReading ParseEntityFile(std::span<const uint8_t> file);
+
+// A moon's entity folder, inside its slot folder.
+inline std::filesystem::path EntityFolderOf(const std::filesystem::path& moon_dir) { return moon_dir / "entities"; }
+
+// The id of every sound record in the entity files ("<chunk id>.dat") of
+// `folder`; a file that cannot be read adds none.
+std::vector<uint64_t> StoredEntityIDs(const std::filesystem::path& folder);
 
 // Appends the tag and the record image of `record` (a kind's Data struct):
 // its named fields, zeros in between.

@@ -30,6 +30,7 @@ constexpr float GROUND_TOLERANCE = 0.01f;
 constexpr float SLUG_TIP_LENGTH = 0.2f;
 constexpr float SLUG_HIT_DISTANCE = 0.01f;
 constexpr float NO_MOB_DISTANCE = 10000.0f;
+constexpr uint64_t LAST_ENTITY_ID = FIRST_IMPOSSIBLE_ENTITY_ID - 1;  // the last id a reader accepts
 
 bool IsSolidForEntities(BlockID block) { return block != BlockID::air && block != BlockID::minilight; }
 
@@ -223,15 +224,37 @@ void EntityManager::RegisterQueued() {
 }
 
 uint64_t EntityManager::NextID() {
+    if (entity_count_ >= LAST_ENTITY_ID) return NextFreeID();
     CoverIDsThrough(entity_count_ + 1);
     return ++entity_count_;
+}
+
+// Past the counter's end (a damaged or hand-made moon file): the lowest id
+// that no entity in the world, queued, or stored holds. The counter stays
+// at the end, so the next visit searches afresh.
+uint64_t EntityManager::NextFreeID() {
+    if (!ids_in_use_) ids_in_use_ = IDsInUse();
+    while (ids_in_use_->contains(next_free_id_)) ++next_free_id_;
+    ids_in_use_->insert(next_free_id_);
+    return next_free_id_++;
+}
+
+std::unordered_set<uint64_t> EntityManager::IDsInUse() {
+    store_.Flush();  // every store on disk
+    std::unordered_set<uint64_t> ids;
+    if (!folder_.empty())
+        for (uint64_t id : StoredEntityIDs(folder_)) ids.insert(id);
+    for (const auto& [id, entity] : entities_) ids.insert(id);
+    for (const Entity* entity : entities_to_spawn_) ids.insert(entity->GetID());
+    for (const Entity* entity : removed_) ids.insert(entity->GetID());
+    return ids;
 }
 
 // Ids beyond the moon file's counter are recorded there first, a whole
 // reservation at a time, so a crash never leaves stored ids above it.
 void EntityManager::CoverIDsThrough(uint64_t id) {
     if (id <= reserved_through_) return;
-    const uint64_t through = std::min(id + ENTITY_ID_RESERVATION - 1, FIRST_IMPOSSIBLE_ENTITY_ID - 1);
+    const uint64_t through = std::min(id + ENTITY_ID_RESERVATION - 1, LAST_ENTITY_ID);
     if (reserve_ids_ && !reserve_ids_(through))
         std::fprintf(stderr, "Could not record entity ids up to %llu in the moon's file\n",
                      static_cast<unsigned long long>(through));
@@ -409,7 +432,8 @@ bool EntityManager::BoxHitsSolidBlock(const AABB& box) const {
 
 void EntityManager::SetChunkManager(const ChunkManager* chunks) {
     chunks_ = chunks;
-    if (chunks_) store_.Open(Storage::MoonFolder(chunks_->GetMoonID()) / "entities");
+    folder_ = chunks_ ? EntityFolderOf(Storage::MoonFolder(chunks_->GetMoonID())) : std::filesystem::path();
+    if (chunks_) store_.Open(folder_);
 }
 
 void EntityManager::FlushEntityFiles() { store_.Flush(); }

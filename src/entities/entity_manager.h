@@ -8,7 +8,8 @@
 // and by nobody else; an entity taken out while a walk over the registry runs
 // leaves the registry at once but is deleted only when the walk is over, so
 // neither the walk nor the entity being updated ever touches freed memory;
-// no position or velocity that is not finite reaches a voxel lookup.
+// no position or velocity that is not finite reaches a voxel lookup; no id
+// at or past FIRST_IMPOSSIBLE_ENTITY_ID is ever handed out.
 #pragma once
 
 #include <cstddef>
@@ -78,7 +79,9 @@ public:
     // Its moon's entity files are opened with it.
     void SetChunkManager(const ChunkManager* chunks);
 
-    // The counter as the moon's file holds it: ids up to it are taken.
+    // The counter as the moon's file holds it: ids up to it are taken. Once
+    // it reaches the last id a reader accepts, new entities take the lowest
+    // ids that nothing in the world or in the moon's files holds.
     void SetEntityCount(uint64_t count) { entity_count_ = reserved_through_ = count; }
     uint64_t GetEntityCount() const { return entity_count_; }
     // Records that every id up to the given one may be in use (the moon
@@ -133,6 +136,8 @@ private:
     void RemoveFinishedDead();
     void RegisterQueued();
     uint64_t NextID();
+    uint64_t NextFreeID();
+    std::unordered_set<uint64_t> IDsInUse();
     void CoverIDsThrough(uint64_t id);
 
     void ReadChunkFile(uint64_t chunk_id);
@@ -150,6 +155,11 @@ private:
     uint64_t entity_count_ = 0;       // the last id handed out or read back
     uint64_t reserved_through_ = 0;   // the counter the moon's file holds
     std::function<bool(uint64_t)> reserve_ids_;
+    // Once the counter is spent: every id held or handed out, gathered at the
+    // first id needed, and where the search for a free one goes on.
+    std::optional<std::unordered_set<uint64_t>> ids_in_use_;
+    uint64_t next_free_id_ = 1;
+    std::filesystem::path folder_;  // the moon's entity files
     const ChunkManager* chunks_ = nullptr;
     bool initial_entities_loaded_ = false;  // the first patch's files were read
     std::vector<EntityMap::iterator> walk_cursors_;  // the next entry of every walk in progress

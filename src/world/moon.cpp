@@ -10,7 +10,9 @@
 #include <glad/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "constants.h"
 #include "coordinates.h"
+#include "entity_files.h"
 #include "file_io.h"
 #include "frustum.h"
 #include "image.h"
@@ -62,6 +64,15 @@ void SaveMoonFile(int moon_id, const MoonSettings& settings, bool damaged_file_i
     if (!WriteMoonFile(path, settings)) std::fprintf(stderr, "Could not save moon %d\n", moon_id);
 }
 
+// An entity counter no moon reaches is damage: the moon goes on from the
+// highest id its entity files hold.
+void MendEntityCounter(const fs::path& moon_dir, DecodedMoonSettings& decoded) {
+    if (decoded.settings.entity_count < FIRST_IMPOSSIBLE_ENTITY_ID) return;
+    const std::vector<uint64_t> stored = StoredEntityIDs(EntityFolderOf(moon_dir));
+    decoded.settings.entity_count = stored.empty() ? 0 : *std::max_element(stored.begin(), stored.end());
+    if (decoded.problem.empty()) decoded.problem = "holds values out of range";
+}
+
 }  // namespace
 
 glm::vec4 DrawBaseFogColor() {
@@ -94,6 +105,7 @@ OpenedMoonFile OpenMoonFile(const fs::path& moon_dir, const MoonSettings& given)
     const std::optional<std::vector<uint8_t>> bytes = ReadFileCapped(path, MOON_FILE_READ_CAP);
     DecodedMoonSettings decoded = bytes ? DecodeMoonSettings(bytes->data(), bytes->size(), given)
                                         : DecodedMoonSettings{given, "cannot be read"};
+    MendEntityCounter(moon_dir, decoded);
     // A fog that had to be mended, or never was drawn, would switch the fog off for good.
     if (!IsDrawnFogColor(decoded.settings.base_fog_color)) decoded.settings.base_fog_color = DrawBaseFogColor();
     if (decoded.problem.empty()) return {decoded.settings, false};

@@ -32,7 +32,8 @@ struct OpenedMoonFile {
 // colour drawn for it); a damaged one is reported on standard error, set aside
 // as "moon.dat.bad" and replaced by the mended settings, or left untouched when
 // it cannot be set aside. A fog colour that was mended or never drawn is drawn
-// afresh, as for a new moon.
+// afresh, as for a new moon; an entity counter past the last id goes back to
+// the highest id the slot's entity files hold.
 OpenedMoonFile OpenMoonFile(const std::filesystem::path& moon_dir, const MoonSettings& given);
 
 // A saturated fog hue at full daylight, drawn from the system random device.

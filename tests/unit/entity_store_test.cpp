@@ -191,6 +191,40 @@ TEST_F(EntityStore, AnIdNoMoonReachesIsSkippedAndLeavesTheCounterAlone) {
     EXPECT_EQ(entities_.GetEntityCount(), 41u);
 }
 
+// A counter a few ids short of the last one a reader accepts (a damaged moon
+// file): the newcomers past it take free ids, never one already stored, and
+// every one of them comes back from its chunk's file.
+TEST_F(EntityStore, ACounterNearTheLastIdLosesNoNewcomer) {
+    fs::create_directories(EntityFolder());
+    std::vector<uint8_t> ring = MobRecord(1, {70, 70, 5});
+    const std::vector<uint8_t> third = MobRecord(3, {71, 70, 5});
+    ring.insert(ring.end(), third.begin(), third.end());
+    WriteAllBytes(FileOfChunk(2, 0), ring);  // (2, 0) is on the ring: its entities are stored
+    const uint64_t counter = FIRST_IMPOSSIBLE_ENTITY_ID - 5;
+    entities_.SetEntityCount(counter);
+    std::set<uint64_t> ids;
+    for (int i = 0; i < 40; ++i) {
+        GreenMob* mob = NewMob({2.0f + static_cast<float>(i % 8), 70, 2.0f + static_cast<float>(i / 8)});
+        entities_.AddEntity(mob);
+        entities_.SelfUpdate();
+        ids.insert(mob->GetID());
+    }
+    EXPECT_EQ(ids.size(), 40u) << "every newcomer has its own id";
+    for (uint64_t id : ids) {
+        EXPECT_LT(id, FIRST_IMPOSSIBLE_ENTITY_ID);
+        EXPECT_TRUE(id > counter || (id != 1 && id != 3)) << id << " is stored already";
+    }
+    EXPECT_LT(entities_.GetEntityCount(), FIRST_IMPOSSIBLE_ENTITY_ID) << "the counter never passes the last id";
+
+    entities_.UnloadChunkEntities({0, 0, 0});
+    entities_.FlushEntityFiles();
+    ASSERT_EQ(entities_.GetEntityTotal(), 0u);
+    entities_.LoadChunkEntities({0, 0, 0});
+    entities_.SelfUpdate();
+    EXPECT_EQ(entities_.GetEntityTotal(), 40u) << "no newcomer was lost";
+    for (uint64_t id : ids) EXPECT_NE(entities_.GetEntityByID(id), nullptr) << id;
+}
+
 // A record cut short at the end of a stored chunk's file: newcomers follow
 // the last whole record, and the damaged file is kept aside first.
 TEST_F(EntityStore, NewcomersFollowTheLastWholeRecordOfACutShortFile) {

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "constants.h"
+#include "entity_files.h"
+#include "green_mob.h"
 #include "moon.h"
 #include "test_support.h"
 
@@ -122,6 +125,43 @@ TEST_F(MoonFileTest, AFifoInPlaceOfTheFileIsSetAsideWithoutWaitingOnIt) {
     EXPECT_EQ(opened.settings.seed, 77u);
     EXPECT_TRUE(fs::is_fifo(Slot() / "moon.dat.bad"));
     EXPECT_EQ(Stored(ReadAllBytes(File())).seed, 77u);
+}
+
+// A counter past the last id no moon reaches is damage: the moon goes on
+// from the highest id its entity files hold; the last sound one is kept.
+TEST_F(MoonFileTest, AnEntityCounterPastTheLastIdGoesOnFromTheStoredIds) {
+    fs::create_directories(Slot() / "entities");
+    std::vector<uint8_t> stored;
+    for (uint64_t id : {7u, 300u, 12u}) {
+        GreenMobData record{};
+        record.id = id;
+        record.position = {5, 70, 5};
+        record.health = 30;
+        AppendEntityRecord(stored, EntityType::GREEN_MOB, &record);
+    }
+    WriteAllBytes(Slot() / "entities" / "0.dat", stored);
+    struct Case {
+        uint64_t counter;
+        uint64_t opened;
+        bool damaged;
+    };
+    for (const Case c : {Case{FIRST_IMPOSSIBLE_ENTITY_ID, 300, true}, Case{~0ull, 300, true},
+                         Case{FIRST_IMPOSSIBLE_ENTITY_ID - 1, FIRST_IMPOSSIBLE_ENTITY_ID - 1, false},
+                         Case{5000, 5000, false}}) {
+        SCOPED_TRACE(c.counter);
+        fs::remove(Slot() / "moon.dat.bad");
+        MoonSettings s;
+        s.base_fog_color = {0.9f, 0.5f, 0.135f, 1.0f};
+        s.entity_count = c.counter;
+        WriteAllBytes(File(), Bytes(s));
+        testing::internal::CaptureStderr();
+        const OpenedMoonFile opened = OpenMoonFile(Slot(), MoonSettings{});
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(opened.settings.entity_count, c.opened);
+        EXPECT_EQ(Stored(ReadAllBytes(File())).entity_count, c.opened);
+        EXPECT_EQ(fs::exists(Slot() / "moon.dat.bad"), c.damaged);
+        EXPECT_EQ(err.empty(), !c.damaged) << err;
+    }
 }
 
 TEST_F(MoonFileTest, StaleTemporaryFilesOfTheSlotAreRemoved) {

@@ -48,6 +48,23 @@ int LightPhaseOfAngle(float sky_angle) {
     return static_cast<int>(whole_degrees / 30.0f);
 }
 
+namespace {
+
+template <typename T>
+bool KeepRemainderPast(T& value, double limit, double period) {
+    if (std::fabs(value) <= limit) return false;
+    value = static_cast<T>(std::fmod(static_cast<double>(value), period));
+    return true;
+}
+
+}  // namespace
+
+bool BringClockIntoRange(double& world_time, float& skybox_phase) {
+    const bool time_brought = KeepRemainderPast(world_time, MAX_WORLD_TIME, DAY_SECONDS);
+    const bool phase_brought = KeepRemainderPast(skybox_phase, MAX_SKYBOX_PHASE, SKY_TURN);
+    return time_brought || phase_brought;
+}
+
 float ClampedSkyAngle(int light_phase) { return static_cast<float>(light_phase) * LIGHT_PHASE_ANGLE; }
 
 glm::vec3 SunlightDirection(float clamped_angle) {

@@ -1,7 +1,8 @@
 // moon_clock.h: MoonClock, the world clock of a moon with its sky angle, the
-// twelve light phases, the sun direction and the fog colour. Owned by the
-// Moon and advanced on the main thread; the getters are pure reads, so worker
-// threads may see the values of this frame or the last one.
+// twelve light phases, the sun direction and the fog colour, and the range a
+// stored clock is brought into. Owned by the Moon and advanced on the main
+// thread; the getters are pure reads, so worker threads may see the values of
+// this frame or the last one.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -10,6 +11,15 @@
 
 // Sky angle as a float64 rate: the float omega widened.
 constexpr double SKY_OMEGA = static_cast<double>(6.28318f / 450.0f);
+constexpr double SKY_TURN = 6.283185307179586;  // radians
+// One day: the world time of one turn of the sky.
+constexpr double DAY_SECONDS = SKY_TURN / SKY_OMEGA;
+// The clock turns the sky smoothly up to this time (65536 days); farther out
+// the float sky angle blurs the light phases, and at last overflows.
+constexpr double MAX_WORLD_TIME = 65536.0 * DAY_SECONDS;
+// The sky phase a moon can build up before its clock gets there (each
+// chronowinder turn moves it by twice the sky's own turn).
+constexpr double MAX_SKYBOX_PHASE = 2.0 * SKY_OMEGA * MAX_WORLD_TIME;
 
 class MoonClock {
 public:
@@ -37,6 +47,11 @@ private:
     float skybox_phase_ = 0.0f;
     bool skybox_reversed_ = false;
 };
+
+// A stored clock or sky phase (finite) past what the sky can turn keeps its
+// remainder of a day or of a turn only: the same time of day and sky angle.
+// True when either was brought back.
+bool BringClockIntoRange(double& world_time, float& skybox_phase);
 
 // Phase of a sky angle: 30-degree steps, 0..11, or 0..-11 below zero.
 int LightPhaseOfAngle(float sky_angle);

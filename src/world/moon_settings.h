@@ -13,6 +13,8 @@
 
 #include <glm/glm.hpp>
 
+#include "moon_clock.h"
+
 struct MoonSettings {
     glm::vec4 base_fog_color{0.0f, 0.0f, 0.0f, 0.0f};
     uint64_t seed = 0;
@@ -100,7 +102,9 @@ inline bool IsDrawnFogColor(const glm::vec4& color) {
 // Reads a "moon.dat" image over `fallback` (a short file keeps the fallback
 // for the bytes it lacks) and mends what would break the game: non-finite
 // numbers, fractions and colour channels outside 0..1 (a damaged fog colour
-// comes out all zero), a negative clock and flag bytes other than 0 or 1. `problem` says what was wrong, if anything.
+// comes out all zero), a negative clock, a clock or sky phase past what the
+// sky can turn (brought back to the same time of day and sky angle) and flag
+// bytes other than 0 or 1. `problem` says what was wrong, if anything.
 inline DecodedMoonSettings DecodeMoonSettings(const uint8_t* data, size_t size, const MoonSettings& fallback) {
     using namespace moon_file;
     MoonBytes bytes = EncodeMoonSettings(fallback);
@@ -132,6 +136,7 @@ inline DecodedMoonSettings DecodeMoonSettings(const uint8_t* data, size_t size, 
         s.skybox_phase = 0.0f;
         mended = true;
     }
+    mended |= BringClockIntoRange(s.world_time, s.skybox_phase);
     mended |= FixFlag(bytes[CREATIVE], s.is_creative);
     mended |= FixFlag(bytes[REVERSED], s.skybox_reversed);
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "moon_clock.h"
+#include "moon_settings.h"
 
 namespace {
 
@@ -35,6 +36,27 @@ struct RateCase {
     ItemID held;
     double expected_advance;  // per second of frame time
 };
+
+// A stored clock far past what the sky can turn is brought back into its
+// day: the same light phase and, but for rounding, the same sky angle.
+TEST(MoonClock, AStoredTimePastTheLargestKeepsItsTimeOfDay) {
+    for (double time_of_day : {10.0, 42.0, 200.0, 440.0}) {
+        for (bool reversed : {false, true}) {
+            SCOPED_TRACE(testing::Message() << time_of_day << (reversed ? " reversed" : ""));
+            MoonSettings stored;
+            stored.world_time = 1.0e6 * DAY_SECONDS + time_of_day;
+            stored.skybox_phase = 2.5f;
+            stored.skybox_reversed = reversed;
+            const MoonBytes bytes = EncodeMoonSettings(stored);
+            const MoonSettings read = DecodeMoonSettings(bytes.data(), bytes.size(), MoonSettings{}).settings;
+            EXPECT_LT(read.world_time, DAY_SECONDS);
+            const MoonClock brought(read.world_time, read.skybox_phase, read.skybox_reversed);
+            const MoonClock same_hour(time_of_day, 2.5f, reversed);
+            EXPECT_EQ(brought.LightPhase(), same_hour.LightPhase());
+            EXPECT_NEAR(std::remainder(brought.SkyboxAngle() - same_hour.SkyboxAngle(), SKY_TURN), 0.0, 1e-3);
+        }
+    }
+}
 
 TEST(MoonClock, RatesByPhaseAndItem) {
     const double day = 100.0;    // phase 3

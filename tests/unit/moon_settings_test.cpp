@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "constants.h"
+#include "moon_clock.h"
 #include "moon_settings.h"
 
 namespace {
@@ -71,6 +73,10 @@ TEST(MoonSettingsFile, DamagedValuesAreMendedAndReported) {
         {"world time infinite", With(32, inf)},
         {"world time negative", With(32, -5.0)},
         {"sky phase NaN", With(40, nan)},
+        {"world time 1e300", With(32, 1e300)},
+        {"world time past the largest", With(32, 1e12)},
+        {"sky phase 3e38", With(40, 3e38f)},
+        {"sky phase -1e30", With(40, -1e30f)},
         {"tree cover 3", With(44, 3.0f)},
         {"roughness -1", With(48, -1.0f)},
         {"wildlife NaN", With(52, nan)},
@@ -86,6 +92,8 @@ TEST(MoonSettingsFile, DamagedValuesAreMendedAndReported) {
         }
         EXPECT_TRUE(std::isfinite(s.world_time) && s.world_time >= 0.0) << c.name;
         EXPECT_TRUE(std::isfinite(s.skybox_phase)) << c.name;
+        const int phase = MoonClock(s.world_time, s.skybox_phase, s.skybox_reversed).LightPhase();
+        EXPECT_TRUE(phase > -LIGHT_PHASES && phase < LIGHT_PHASES) << c.name;
         for (float f : {s.tree_cover, s.terrain_roughness, s.wildlife_level}) {
             EXPECT_TRUE(f >= 0.0f && f <= 1.0f) << c.name;
         }

@@ -80,11 +80,10 @@ DecodedPlayerData DecodePlayerData(const uint8_t* bytes) {
     mended |= !SameInventory(as_stored, d.inventory);
     mended |= MendRange(d.health, 0, PLAYER_MAX_HEALTH);
     mended |= MendRange(d.suit_status, 0, PLAYER_MAX_SUIT);
-    // Energy above the capacity is the game's own: the energy follows a
-    // jetpack taken off only at its next update, and never on a creative moon.
-    const int32_t capacity = JetpackCapacity(d.inventory.spacesuit[0].item);
-    d.jetpack_energy = std::min(d.jetpack_energy, capacity);
-    mended |= MendRange(d.jetpack_energy, 0, capacity);
+    // The energy is kept whatever jetpack is worn: it follows a jetpack taken
+    // off only at its next update, and never on a creative moon, where it
+    // must still be there when the jetpack is put back on.
+    mended |= MendRange(d.jetpack_energy, 0, JetpackCapacity(ItemID::jetpack_t3));
     if (!PositionIsSound(d.position)) {
         d.position = PLAYER_SPAWN_POSITION;
         mended = true;

@@ -26,9 +26,9 @@ struct DecodedPlayerData {
 // caller makes sure there are that many) and mends what would break the
 // game: stacks the game could not have written become empty, the hotbar
 // slot goes back into 0..9, health and suit into 0..100, energy into 0..the
-// jetpack's capacity, the pitch into its range; a position or rotation that
-// is not finite, or a position outside the world's reach, goes back to the
-// spawn point and the first view. Values the game itself writes are no
-// damage: a dead player (health 0) stays dead, and energy above the
-// capacity (left by a jetpack taken off) is clamped without a problem.
+// largest jetpack's capacity, the pitch into its range; a position or
+// rotation that is not finite, or a position outside the world's reach, goes
+// back to the spawn point and the first view. Values the game itself writes
+// are no damage: a dead player (health 0) stays dead, and energy above the
+// worn jetpack's capacity (left by a jetpack taken off) is kept as it is.
 DecodedPlayerData DecodePlayerData(const uint8_t* bytes);

@@ -8,6 +8,7 @@
 
 #include "moon_slot.h"
 #include "player_record.h"
+#include "player_rig.h"
 #include "storage.h"
 #include "test_support.h"
 
@@ -126,15 +127,15 @@ TEST_F(PlayerSlot, RespawnRecordRestoresTheBodyAndKeepsTheRest) {
 
 // Values the game writes itself read back without a word: the energy a
 // jetpack taken off leaves behind (kept by a creative moon, or saved before
-// the next energy update) is clamped to the capacity, not reported.
+// the next energy update) is kept as it is, not reported.
 TEST_F(PlayerSlot, EnergyLeftByAJetpackTakenOffIsNoDamage) {
     struct Case {
         bool creative;
         ItemID jetpack;
         int32_t stored_energy, energy;
     };
-    for (const Case c : {Case{true, ItemID::none, 75, 0}, Case{false, ItemID::none, 20, 0},
-                         Case{true, ItemID::jetpack_t1, 75, 20}}) {
+    for (const Case c : {Case{true, ItemID::none, 75, 75}, Case{false, ItemID::none, 20, 20},
+                         Case{true, ItemID::jetpack_t1, 75, 75}, Case{false, ItemID::jetpack_t2, 0, 0}}) {
         SCOPED_TRACE(ItemValue(c.jetpack));
         fs::remove(File().string() + ".bad");
         PlayerData data;
@@ -150,6 +151,28 @@ TEST_F(PlayerSlot, EnergyLeftByAJetpackTakenOffIsNoDamage) {
         EXPECT_FALSE(fs::exists(File().string() + ".bad"));
         EXPECT_TRUE(DecodePlayerData(EncodePlayerData(data).data()).problem.empty());
     }
+}
+
+// A creative player takes the jetpack off, saves and quits, enters again and
+// puts it back on: the energy the record kept lifts the player at once.
+TEST(PlayerRecord, ACreativePlayerFliesAgainWithTheJetpackPutBack) {
+    PlayerRig rig(BlockID::rock, true);
+    Player& player = *rig.player;
+    player.SetInventory(Inventory(true));
+    Inventory& suit = player.GetInventory();
+    ASSERT_EQ(suit.spacesuit[0].item, ItemID::jetpack_t3);
+    player.SetJetpackEnergy(JetpackCapacity(ItemID::jetpack_t3));
+    const ItemStack jetpack = suit.spacesuit[0];
+    suit.spacesuit[0] = {};
+    rig.Seconds(2.0f);
+    ASSERT_TRUE(WritePlayerFile(0, player.GetPlayerData()));  // Save & Quit
+
+    RestorePlayer(player, 0, true);  // entered again
+    player.GetInventory().spacesuit[0] = jetpack;
+    rig.Press(GLFW_KEY_SPACE);
+    rig.Seconds(1.0f);
+    EXPECT_TRUE(player.IsFlying());
+    EXPECT_EQ(player.GetJetpackEnergy(), JetpackCapacity(ItemID::jetpack_t3)) << "creative flight costs nothing";
 }
 
 // Every damaged record leaves a usable player and a sound record behind.
@@ -201,7 +224,7 @@ TEST_F(PlayerSlot, DamagedRecordsTable) {
          [](const Player& p) {
              EXPECT_EQ(p.GetHealth(), 100);
              EXPECT_EQ(p.GetSuitStatus(), 0);
-             EXPECT_EQ(p.GetJetpackEnergy(), 40);
+             EXPECT_EQ(p.GetJetpackEnergy(), 75) << "the largest jetpack's capacity";
              EXPECT_EQ(p.GetBodyPosition(), PLAYER_SPAWN_POSITION);
              EXPECT_EQ(p.GetCameraRotation(), glm::vec2(0.0f, -90.0f));
              EXPECT_TRUE(p.GetInventory().IsCreative());

@@ -212,7 +212,7 @@ TEST_F(EntityStore, ACounterNearTheLastIdLosesNoNewcomer) {
     EXPECT_EQ(ids.size(), 40u) << "every newcomer has its own id";
     for (uint64_t id : ids) {
         EXPECT_LT(id, FIRST_IMPOSSIBLE_ENTITY_ID);
-        EXPECT_TRUE(id > counter || (id != 1 && id != 3)) << id << " is stored already";
+        EXPECT_TRUE(id != 1 && id != 3) << id << " is stored already";
     }
     EXPECT_LT(entities_.GetEntityCount(), FIRST_IMPOSSIBLE_ENTITY_ID) << "the counter never passes the last id";
 

@@ -216,7 +216,7 @@ TEST_F(EntityStore, ACounterNearTheLastIdLosesNoNewcomer) {
     }
     EXPECT_LT(entities_.GetEntityCount(), FIRST_IMPOSSIBLE_ENTITY_ID) << "the counter never passes the last id";
 
-    entities_.UnloadChunkEntities({0, 0, 0});
+    entities_.UnloadEntitiesOfChunks({{0, 0, 0}});
     entities_.FlushEntityFiles();
     ASSERT_EQ(entities_.GetEntityTotal(), 0u);
     entities_.LoadChunkEntities({0, 0, 0});

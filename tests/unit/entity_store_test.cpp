@@ -175,6 +175,25 @@ std::vector<uint8_t> MobRecord(uint64_t id, glm::vec3 position) {
     return FileOf(EntityType::GREEN_MOB, GreenMobData{id, position, 0.0f, 30, {}});
 }
 
+// A chunk's file of one sound record (id 7) and one with negative health
+// (id 8), with a folder standing at its ".bad" name so that it cannot be set
+// aside.
+struct UnmovableDamagedFile {
+    std::vector<uint8_t> bytes;
+    fs::path aside;
+};
+UnmovableDamagedFile WriteUnmovableDamagedFile(int cx, int cz, glm::vec3 sound, glm::vec3 damaged) {
+    std::vector<uint8_t> file = MobRecord(7, sound);
+    std::vector<uint8_t> bad = MobRecord(8, damaged);
+    Put(bad.data() + 1, 24, -3);  // negative health
+    file.insert(file.end(), bad.begin(), bad.end());
+    fs::create_directories(EntityFolder());
+    WriteAllBytes(FileOfChunk(cx, cz), file);
+    const fs::path aside = FileOfChunk(cx, cz).string() + ".bad";
+    fs::create_directories(aside / "occupied");
+    return {file, aside};
+}
+
 TEST_F(EntityStore, AnIdNoMoonReachesIsSkippedAndLeavesTheCounterAlone) {
     entities_.SetEntityCount(40);
     std::vector<uint8_t> file = MobRecord(~0ull, {5, 70, 5});
@@ -245,14 +264,7 @@ TEST_F(EntityStore, NewcomersFollowTheLastWholeRecordOfACutShortFile) {
 // name) is kept byte for byte: its chunk's entities stay in the world, and
 // are stored once the file can be set aside.
 TEST_F(EntityStore, ADamagedFileThatCannotBeSetAsideIsKeptAndItsEntitiesStay) {
-    std::vector<uint8_t> file = MobRecord(7, {5, 70, 5});
-    std::vector<uint8_t> bad = MobRecord(8, {6, 70, 6});
-    Put(bad.data() + 1, 24, -3);  // negative health
-    file.insert(file.end(), bad.begin(), bad.end());
-    fs::create_directories(EntityFolder());
-    WriteAllBytes(FileOfChunk(0, 0), file);
-    const fs::path aside = FileOfChunk(0, 0).string() + ".bad";
-    fs::create_directories(aside);
+    const auto [file, aside] = WriteUnmovableDamagedFile(0, 0, {5, 70, 5}, {6, 70, 6});
     entities_.LoadChunkEntities({0, 0, 0});
     entities_.SelfUpdate();
     ASSERT_NE(entities_.GetEntityByID(7), nullptr);
@@ -267,7 +279,7 @@ TEST_F(EntityStore, ADamagedFileThatCannotBeSetAsideIsKeptAndItsEntitiesStay) {
         EXPECT_EQ(entities_.GetEntityTotal(), 1u);
     }
 
-    fs::remove(aside);
+    fs::remove_all(aside);
     entities_.UnloadEntitiesOfChunks({{0, 0, 0}});
     entities_.FlushEntityFiles();
     EXPECT_EQ(entities_.GetEntityTotal(), 0u);
@@ -364,13 +376,7 @@ TEST_F(EntityStore, AKilledCreatureLeavesItsFileWithTheStoreOfItsChunk) {
 // once however often it is stored; its entities stay in the world after it
 // leaves the patch, and leaving the moon says how many were not stored.
 TEST_F(EntityStore, AChunkHeldBesideADamagedFileIsReportedOnceAndCountedAtLeaving) {
-    std::vector<uint8_t> file = MobRecord(7, {70, 70, 5});
-    std::vector<uint8_t> bad = MobRecord(8, {71, 70, 6});
-    Put(bad.data() + 1, 24, -3);  // negative health
-    file.insert(file.end(), bad.begin(), bad.end());
-    fs::create_directories(EntityFolder());
-    WriteAllBytes(FileOfChunk(2, 0), file);
-    fs::create_directories(fs::path(FileOfChunk(2, 0).string() + ".bad") / "occupied");
+    const std::vector<uint8_t> file = WriteUnmovableDamagedFile(2, 0, {70, 70, 5}, {71, 70, 6}).bytes;
     world_.chunks.AdjustChunkPatchAround({1, 0, 0}, 1);  // (2, 0) joins the interior: its file is read
     Settle();
     ASSERT_NE(entities_.GetEntityByID(7), nullptr);

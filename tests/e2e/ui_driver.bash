@@ -74,12 +74,9 @@ hud_to_window() {
     echo "${at% *}" "$(( h - $2 * num / den ))"
 }
 
-# move_to <x> <y>: the cursor onto a canvas point, by way of a point beside
-# it: the window library drops the first motion onto the very pixel it last
-# warped the cursor to (as it does when a captured cursor is freed).
+# move_to <x> <y>: the cursor onto a canvas point in one jump, as a tablet or
+# a remote desktop moves it.
 move_to() {
-    # shellcheck disable=SC2046
-    xdotool mousemove --window "$window" $(canvas_to_window "$(( $1 + 6 ))" "$(( $2 + 6 ))")
     # shellcheck disable=SC2046
     xdotool mousemove --window "$window" $(canvas_to_window "$1" "$2")
 }

@@ -1,7 +1,7 @@
 // entity_file_writer.cpp: see entity_file_writer.h. Batches are handed over
 // and their results looked up under one mutex; the disk work runs outside it.
 // A batch of several files is staged in "<folder>/staged" (written side by
-// side, the folder synced once), committed by renaming that folder to
+// side, made durable by one sync of their file system), committed by renaming that folder to
 // "<folder>/committed", then moved into place file by file (an empty staged
 // file stands for a removal: no entity file is ever empty) and the committed
 // folder removed once every file is in place. A committed batch left over is
@@ -66,8 +66,8 @@ bool LandOne(const FileChange& change, std::string& error) {
     return !ec;
 }
 
-// Writes the batch's files side by side into the staged folder, synced
-// once.
+// Writes the batch's files side by side into the staged folder, made
+// durable by one sync.
 bool Stage(const std::vector<FileChange>& batch, const fs::path& staged, std::string& error) {
     std::error_code ec;
     fs::remove_all(staged, ec);

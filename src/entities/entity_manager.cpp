@@ -240,10 +240,8 @@ uint64_t EntityManager::NextFreeID() {
 }
 
 std::unordered_set<uint64_t> EntityManager::IDsInUse() {
-    store_.Flush();  // every store on disk
     std::unordered_set<uint64_t> ids;
-    if (!folder_.empty())
-        for (uint64_t id : StoredEntityIDs(folder_)) ids.insert(id);
+    for (uint64_t id : store_.StoredIDs()) ids.insert(id);
     for (const auto& [id, entity] : entities_) ids.insert(id);
     for (const Entity* entity : entities_to_spawn_) ids.insert(entity->GetID());
     for (const Entity* entity : removed_) ids.insert(entity->GetID());
@@ -432,8 +430,7 @@ bool EntityManager::BoxHitsSolidBlock(const AABB& box) const {
 
 void EntityManager::SetChunkManager(const ChunkManager* chunks) {
     chunks_ = chunks;
-    folder_ = chunks_ ? EntityFolderOf(Storage::MoonFolder(chunks_->GetMoonID())) : std::filesystem::path();
-    if (chunks_) store_.Open(folder_);
+    if (chunks_) store_.Open(EntityFolderOf(Storage::MoonFolder(chunks_->GetMoonID())));
 }
 
 void EntityManager::FlushEntityFiles() { store_.Flush(); }

@@ -159,7 +159,6 @@ private:
     // first id needed, and where the search for a free one goes on.
     std::optional<std::unordered_set<uint64_t>> ids_in_use_;
     uint64_t next_free_id_ = 1;
-    std::filesystem::path folder_;  // the moon's entity files
     const ChunkManager* chunks_ = nullptr;
     bool initial_entities_loaded_ = false;  // the first patch's files were read
     std::vector<EntityMap::iterator> walk_cursors_;  // the next entry of every walk in progress

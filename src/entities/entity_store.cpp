@@ -52,6 +52,11 @@ void EntityStore::Flush() {
     if (writer_) writer_->Flush();
 }
 
+std::vector<uint64_t> EntityStore::StoredIDs() {
+    Flush();
+    return folder_.empty() ? std::vector<uint64_t>{} : StoredEntityIDs(folder_);
+}
+
 bool EntityStore::HasFile(uint64_t chunk_id) {
     const fs::path path = PathOf(chunk_id);
     bool pending = false;

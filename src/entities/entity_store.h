@@ -83,6 +83,9 @@ public:
     // Blocks until every batch has reached the disk, trying a batch that
     // could not land once more.
     void Flush();
+    // The id of every record in the folder's files, once every batch is on
+    // disk (none before the folder is opened).
+    std::vector<uint64_t> StoredIDs();
 
 private:
     // Where the record of an entity in the world is: the chunk whose file

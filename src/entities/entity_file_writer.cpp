@@ -156,13 +156,25 @@ std::optional<std::vector<uint8_t>> EntityFileWriter::PendingContent(const fs::p
     return pending ? it->second.bytes : std::nullopt;
 }
 
+std::vector<std::vector<uint8_t>> EntityFileWriter::PendingContents() {
+    std::lock_guard lock(mutex_);
+    std::vector<std::vector<uint8_t>> contents;
+    for (const auto& [path, latest] : latest_) {
+        if (latest.bytes) contents.push_back(*latest.bytes);
+    }
+    return contents;
+}
+
 void EntityFileWriter::Flush() {
     std::unique_lock lock(mutex_);
+    // A stalled writer is done once a try begun after this call has ended;
+    // any other once a batch fails.
+    uint64_t done_after = 0;
     if (stalled_) {
-        stalled_ = false;
-        work_cv_.notify_one();
+        RequestRetry();
+        done_after = tries_begun_ + 1;
     }
-    done_cv_.wait(lock, [this] { return batches_.empty() || stalled_; });
+    done_cv_.wait(lock, [&] { return batches_.empty() || (stalled_ && tries_ended_ >= done_after); });
 }
 
 bool EntityFileWriter::Stalled() {
@@ -171,30 +183,36 @@ bool EntityFileWriter::Stalled() {
 }
 
 void EntityFileWriter::Retry() {
-    {
-        std::lock_guard lock(mutex_);
-        stalled_ = false;
-    }
+    std::lock_guard lock(mutex_);
+    if (stalled_) RequestRetry();
+}
+
+void EntityFileWriter::RequestRetry() {
+    retry_ = true;
     work_cv_.notify_one();
 }
 
-// A batch that fails stays at the front; when stopping, a stalled batch gets
-// one last try before the writer gives up.
+// A batch that fails stays at the front and the writer stalls until it
+// lands; a stalled batch is tried again on request and, when stopping, once
+// more before the writer gives up.
 void EntityFileWriter::Loop() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        work_cv_.wait(lock, [this] { return stop_ || (!stalled_ && !batches_.empty()); });
+        work_cv_.wait(lock, [this] { return stop_ || (!batches_.empty() && (!stalled_ || retry_)); });
         if (batches_.empty()) return;  // stopping with nothing left to land
         const bool last_try = stop_ && stalled_;
-        stalled_ = false;
+        retry_ = false;
+        ++tries_begun_;
         const std::vector<FileChange>& batch = batches_.front();  // stays put while later ones are queued
         lock.unlock();
         std::string error;
         const bool landed = LandBatch(batch, error);
         lock.lock();
+        ++tries_ended_;
         if (landed) {
             Landed(batch);
             batches_.pop_front();
+            stalled_ = false;
             reported_ = false;
         } else {
             if (!reported_)

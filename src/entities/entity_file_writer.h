@@ -50,10 +50,13 @@ public:
     // What the file will hold: the latest pending content, or nothing when
     // its removal is pending; `pending` tells whether the disk is still behind.
     std::optional<std::vector<uint8_t>> PendingContent(const std::filesystem::path& path, bool& pending);
+    // The latest pending content of every file a pending batch writes.
+    std::vector<std::vector<uint8_t>> PendingContents();
     // Blocks until every batch handed over has landed or, tried once more,
     // one still cannot.
     void Flush();
-    // Whether a batch could not land and waits for the next try.
+    // Whether a batch could not land and has not landed since: it stays so
+    // while a retry runs, until the batch is on disk.
     bool Stalled();
     // Has a stalled writer try again, in the background.
     void Retry();
@@ -67,13 +70,17 @@ private:
     void Loop();
     void Landed(const std::vector<FileChange>& batch);
     void GiveUp();
+    void RequestRetry();  // under the mutex
 
     std::mutex mutex_;
     std::condition_variable work_cv_;
     std::condition_variable done_cv_;
     std::deque<std::vector<FileChange>> batches_;  // the front one is landing or stalled
     std::unordered_map<std::string, Latest> latest_;
-    bool stalled_ = false;  // the front batch could not land; it waits for Retry, Flush or the end
+    bool stalled_ = false;  // the front batch could not land and has not landed since
+    bool retry_ = false;    // a stalled front batch is to be tried again
+    uint64_t tries_begun_ = 0;  // landings tried, counted when they begin
+    uint64_t tries_ended_ = 0;  // and when they end, whatever came of them
     bool reported_ = false;  // the failure that stalled it was printed
     std::string error_;      // why the last batch could not land
     bool stop_ = false;

@@ -485,21 +485,26 @@ void EntityManager::SpawnNaturalPopulation(glm::ivec3 chunk_coords) {
 }
 
 // One pass sorts every entity into the chunks being stored; they are stored
-// in one batch and leave the world, but for those of the chunks the store
-// held back.
-void EntityManager::UnloadEntitiesOfChunks(const std::vector<glm::ivec3>& chunk_coords) {
-    if (!chunks_ || chunk_coords.empty()) return;
+// in one batch and leave the world, but for those the store kept there.
+std::unordered_set<uint64_t> EntityManager::UnloadEntitiesOfChunks(const std::vector<glm::ivec3>& chunk_coords) {
+    if (!chunks_ || chunk_coords.empty()) return {};
     std::vector<EntityStore::ChunkEntities> chunks;
     for (glm::ivec3 coords : chunk_coords) {
         const uint64_t id = ChunkCoordsToID(coords);
         chunks.push_back({id, ChunkEntitiesInWorld(id), {}});
     }
     SortIntoChunks(chunks);
-    const std::unordered_set<uint64_t> held = store_.Store(chunks, Locator());
+    EntityStore::Kept kept = store_.Store(chunks, Locator());
+    TakeOutOfWorld(chunks, kept);
+    return std::move(kept.held_chunks);
+}
+
+void EntityManager::TakeOutOfWorld(const std::vector<EntityStore::ChunkEntities>& chunks, const EntityStore::Kept& kept) {
     std::unordered_set<const Entity*> queued_out;
     for (const EntityStore::ChunkEntities& chunk : chunks) {
-        if (held.contains(chunk.chunk_id)) continue;
+        if (kept.held_chunks.contains(chunk.chunk_id)) continue;
         for (Entity* entity : chunk.standing) {
+            if (kept.entities.contains(entity->GetID())) continue;
             const auto it = entities_.find(entity->GetID());
             if (it != entities_.end() && it->second == entity) {
                 RemoveEntity(it);
@@ -516,25 +521,23 @@ void EntityManager::UnloadEntitiesOfChunks(const std::vector<glm::ivec3>& chunk_
     });
 }
 
-std::function<void()> EntityManager::HandOverEntityWrites() {
+SlotSaves::Step EntityManager::TakeEntitiesForSaving() {
     if (!chunks_) return [] {};
     std::vector<EntityStore::ChunkEntities> chunks = EveryChunkToStore();
     SortIntoChunks(chunks);
     EntityStore::LastStore last = store_.StoreForLeaving(chunks, Locator());
-    ReportNotStored(chunks, last.held);
+    ReportNotStored(chunks, last.held_chunks);
     return std::move(last.write);
 }
 
-void EntityManager::SaveAllEntities() { HandOverEntityWrites()(); }
+void EntityManager::SaveAllEntities() { TakeEntitiesForSaving()(); }
 
-// The chunks of the map, and those that left it beside a damaged file that
-// could not be set aside: their entities never left the world.
+// The chunks of the map, and those that left it while their store was held:
+// their entities never left the world.
 std::vector<EntityStore::ChunkEntities> EntityManager::EveryChunkToStore() const {
     std::vector<EntityStore::ChunkEntities> chunks;
     for (Chunk* chunk : chunks_->GetAllChunks()) chunks.push_back({chunk->GetID(), ChunkEntitiesInWorld(chunk->GetID()), {}});
-    for (uint64_t id : store_.ChunksWithDamagedFiles()) {
-        if (!chunks_->GetChunk(ChunkIDToCoords(id))) chunks.push_back({id, true, {}});
-    }
+    for (uint64_t id : chunks_->ChunksHeldOutsideMap()) chunks.push_back({id, ChunkEntitiesInWorld(id), {}});
     return chunks;
 }
 

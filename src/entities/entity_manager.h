@@ -27,6 +27,7 @@
 #include "entity.h"
 #include "entity_store.h"
 #include "item.h"
+#include "slot_saves.h"
 
 class ChunkManager;
 struct CraterDrop;
@@ -99,15 +100,19 @@ public:
     // end everything is stored without leaving.
     void LoadInitialEntities();
     void LoadChunkEntities(glm::ivec3 chunk_coords);
-    void UnloadEntitiesOfChunks(const std::vector<glm::ivec3>& chunk_coords);
+    // Returns the chunks whose store was held: their entities stay in the
+    // world, and they are to be stored again later.
+    std::unordered_set<uint64_t> UnloadEntitiesOfChunks(const std::vector<glm::ivec3>& chunk_coords);
     // The moon is left: every chunk's entities are stored (those that cannot
     // be are counted on stderr, with the reason), and the returned step
     // writes the files; the moon runs it on the slot's saving thread.
-    std::function<void()> HandOverEntityWrites();
-    // The same, written before it returns.
+    SlotSaves::Step TakeEntitiesForSaving();
+    // The same step, run at once: the files are written, or reported as lost
+    // when the disk still refuses them.
     void SaveAllEntities();
-    // Blocks until every stored file has reached the disk (stores are written
-    // in the background so a moving patch never waits for it).
+    // Blocks until every stored file has reached the disk or, while the disk
+    // refuses a batch, until it has been tried once more (stores are written
+    // in the background so a moving patch never waits for them).
     void FlushEntityFiles();
 
 private:
@@ -145,6 +150,7 @@ private:
     void SpawnNaturalPopulation(glm::ivec3 chunk_coords);
     bool ChunkEntitiesInWorld(uint64_t chunk_id) const;
     void SortIntoChunks(std::vector<EntityStore::ChunkEntities>& chunks);
+    void TakeOutOfWorld(const std::vector<EntityStore::ChunkEntities>& chunks, const EntityStore::Kept& kept);
     std::vector<EntityStore::ChunkEntities> EveryChunkToStore() const;
     void ReportNotStored(const std::vector<EntityStore::ChunkEntities>& chunks,
                          const std::unordered_set<uint64_t>& held) const;

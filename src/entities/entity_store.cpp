@@ -1,5 +1,6 @@
-// entity_store.cpp: see entity_store.h. Main thread only; the disk work of a
-// batch runs on the writer's thread.
+// entity_store.cpp: see entity_store.h. Called on the main thread; the disk
+// work of a batch runs on the writer's thread, and the last batch's hand-over
+// on the slot's saving thread.
 #include "entity_store.h"
 
 #include <algorithm>
@@ -53,8 +54,14 @@ void EntityStore::Flush() {
 }
 
 std::vector<uint64_t> EntityStore::StoredIDs() {
+    if (folder_.empty()) return {};
     Flush();
-    return folder_.empty() ? std::vector<uint64_t>{} : StoredEntityIDs(folder_);
+    std::vector<uint64_t> ids = StoredEntityIDs(folder_);
+    if (!writer_) return ids;
+    for (const std::vector<uint8_t>& file : writer_->PendingContents()) {
+        for (const EntityRecord& record : ParseEntityFile(file).records) ids.push_back(record.ID());
+    }
+    return ids;
 }
 
 bool EntityStore::HasFile(uint64_t chunk_id) {
@@ -96,20 +103,24 @@ std::vector<EntityRecord> EntityStore::ReadChunk(uint64_t chunk_id, const std::f
     return arriving;
 }
 
-void EntityStore::ScheduleRecordRemoval(uint64_t entity_id) { Rebind(entity_id, std::nullopt); }
+void EntityStore::ScheduleRecordRemoval(uint64_t entity_id) { SetNextPlace(entity_id, std::nullopt); }
 
-void EntityStore::Rebind(uint64_t entity_id, std::optional<uint64_t> chunk_id) {
+void EntityStore::SetNextPlace(uint64_t entity_id, std::optional<uint64_t> chunk_id) {
     const auto place = records_.find(entity_id);
     if (place != records_.end()) place->second.next = chunk_id;
 }
 
-std::unordered_set<uint64_t> EntityStore::Store(const std::vector<ChunkEntities>& chunks, const Locate& locate) {
+EntityStore::Kept EntityStore::Store(const std::vector<ChunkEntities>& chunks, const Locate& locate) {
     Batch batch;
-    if (HoldWhileWriterStalled(chunks, batch.held)) return batch.held;
+    if (WriterStalled()) {
+        writer_->Retry();
+        for (const ChunkEntities& chunk : chunks) batch.kept.held_chunks.insert(chunk.chunk_id);
+        return batch.kept;
+    }
     std::vector<FileChange> changes = Plan(chunks, locate, batch);
     Writer().Commit(std::move(changes));
     SettleAccount(batch, Afterwards::LEAVE_WORLD);
-    return batch.held;
+    return batch.kept;
 }
 
 EntityStore::LastStore EntityStore::StoreForLeaving(const std::vector<ChunkEntities>& chunks, const Locate& locate) {
@@ -118,7 +129,7 @@ EntityStore::LastStore EntityStore::StoreForLeaving(const std::vector<ChunkEntit
     SettleAccount(batch, Afterwards::STAY_IN_WORLD);
     std::shared_ptr<EntityFileWriter> writer = std::move(writer_);
     if (!writer && !changes.empty()) writer = std::make_shared<EntityFileWriter>();
-    return {std::move(batch.held), [writer, changes = std::move(changes)]() mutable {
+    return {std::move(batch.kept.held_chunks), [writer, changes = std::move(changes)]() mutable {
                 if (!writer) return;
                 writer->Commit(std::move(changes));
                 writer.reset();  // lands everything, then stops
@@ -126,8 +137,8 @@ EntityStore::LastStore EntityStore::StoreForLeaving(const std::vector<ChunkEntit
 }
 
 // Batches that cannot land wait in the writer; nobody more leaves the world
-// for them until it has caught up.
-bool EntityStore::HoldWhileWriterStalled(const std::vector<ChunkEntities>& chunks, std::unordered_set<uint64_t>& held) {
+// for them until the front one has landed. Said once a stall.
+bool EntityStore::WriterStalled() {
     if (!writer_ || !writer_->Stalled()) {
         stall_reported_ = false;
         return false;
@@ -135,56 +146,64 @@ bool EntityStore::HoldWhileWriterStalled(const std::vector<ChunkEntities>& chunk
     if (!stall_reported_)
         std::fprintf(stderr, "Entities stay in the world until the files of %s can be stored again\n", folder_.c_str());
     stall_reported_ = true;
-    for (const ChunkEntities& chunk : chunks) held.insert(chunk.chunk_id);
-    writer_->Retry();
     return true;
 }
 
 std::vector<FileChange> EntityStore::Plan(const std::vector<ChunkEntities>& chunks, const Locate& locate, Batch& batch) {
     MakeFolder();
-    for (const auto& [id, place] : records_) batch.filed[place.now].push_back(id);
+    for (const auto& [id, place] : records_) batch.records_now[place.now].push_back(id);
     for (const ChunkEntities& chunk : chunks) {
-        if (!PlanChunk(chunk, batch)) batch.held.insert(chunk.chunk_id);
+        if (!PlanChunk(chunk, batch)) batch.kept.held_chunks.insert(chunk.chunk_id);
     }
     MoveRecordsOutOfReplacedFiles(batch, locate);
     for (const auto& [id, place] : records_) {
-        if (place.next != place.now) batch.files.try_emplace(place.now);
+        if (place.next != place.now) batch.plans.try_emplace(place.now);
     }
     std::vector<FileChange> changes;
-    for (auto& [chunk_id, plan] : batch.files) {
-        std::optional<FileChange> change = Settle(chunk_id, plan, batch);
+    for (auto& [chunk_id, plan] : batch.plans) {
+        std::optional<FileChange> change = ChangeOfFile(chunk_id, plan, batch);
         if (change) changes.push_back(std::move(*change));
     }
     return changes;
 }
 
-// A chunk's living entities are written afresh; the dead's records leave
-// their files. A file whose records are kept is read first, and a damaged
-// one set aside, before any entity of the chunk leaves the world: when that
-// fails the chunk is held.
+// A chunk's living entities are written afresh, but for those whose record
+// stays in a damaged file elsewhere; the dead's records leave their files. A
+// file whose records are kept is read first, and a damaged one set aside,
+// before any entity of the chunk leaves the world: when that fails the chunk
+// is held.
 bool EntityStore::PlanChunk(const ChunkEntities& chunk, Batch& batch) {
     const uint64_t chunk_id = chunk.chunk_id;
     FilePlan plan;
     plan.replace = chunk.in_world || damaged_.contains(chunk_id);
-    const bool keeps_records = plan.replace ? batch.filed.contains(chunk_id) : AnyLiving(chunk.standing);
+    const bool keeps_records = plan.replace ? batch.records_now.contains(chunk_id) : AnyLiving(chunk.standing);
     if (damaged_.contains(chunk_id) || keeps_records) {
         plan.base = RecordsOnFile(chunk_id);
         if (!plan.base) {
-            ReportHeld(chunk_id);
+            ReportHeldBesideDamagedFile(chunk_id);
             return false;
         }
     }
     for (Entity* entity : chunk.standing) {
         const uint64_t id = entity->GetID();
         if (entity->IsDead()) {
-            Rebind(id, std::nullopt);
+            SetNextPlace(id, std::nullopt);
+        } else if (RecordStaysInDamagedFile(id, chunk_id)) {
+            batch.kept.entities.insert(id);
         } else if (AppendEntity(plan.added, *entity)) {
-            Rebind(id, chunk_id);
+            SetNextPlace(id, chunk_id);
             if (id != 0) batch.written[id] = chunk_id;
         }
     }
-    batch.files.emplace(chunk_id, std::move(plan));
+    batch.plans.emplace(chunk_id, std::move(plan));
     return true;
+}
+
+// A walker read from a damaged file still in place: that file cannot lose
+// its record, so no other file may gain one.
+bool EntityStore::RecordStaysInDamagedFile(uint64_t entity_id, uint64_t chunk_id) const {
+    const auto place = records_.find(entity_id);
+    return place != records_.end() && place->second.now != chunk_id && damaged_.contains(place->second.now);
 }
 
 // The first store makes the folder (a new moon has none until then, and
@@ -202,24 +221,25 @@ void EntityStore::MakeFolder() {
 // its record where it is.
 void EntityStore::MoveRecordsOutOfReplacedFiles(Batch& batch, const Locate& locate) {
     std::vector<Whereabouts> moves;
-    for (const auto& [chunk_id, plan] : batch.files) {
-        const auto filed = batch.filed.find(chunk_id);
-        if (!plan.replace || filed == batch.filed.end()) continue;
+    for (const auto& [chunk_id, plan] : batch.plans) {
+        const auto filed = batch.records_now.find(chunk_id);
+        if (!plan.replace || filed == batch.records_now.end()) continue;
         for (uint64_t id : filed->second) {
             if (!Stays(id, chunk_id, batch)) continue;
             const std::optional<Whereabouts> where = locate(id);
-            if (where && where->chunk_id != chunk_id && !batch.held.contains(where->chunk_id)) moves.push_back(*where);
+            if (where && where->chunk_id != chunk_id && !batch.kept.held_chunks.contains(where->chunk_id))
+                moves.push_back(*where);
         }
     }
     for (const Whereabouts& where : moves) {
-        const auto [target, made] = batch.files.try_emplace(where.chunk_id);
+        const auto [target, made] = batch.plans.try_emplace(where.chunk_id);
         FilePlan& plan = target->second;
         if (!plan.base) plan.base = RecordsOnFile(where.chunk_id);
         if (!plan.base || !AppendEntity(plan.added, *where.entity)) {
-            if (made) batch.files.erase(target);
+            if (made) batch.plans.erase(target);
             continue;
         }
-        Rebind(where.entity->GetID(), where.chunk_id);
+        SetNextPlace(where.entity->GetID(), where.chunk_id);
     }
 }
 
@@ -243,10 +263,10 @@ bool EntityStore::Keeps(const EntityRecord& record, uint64_t chunk_id, bool repl
 
 // The change a plan makes to its chunk's file: the records kept and those
 // written afresh after them. Nothing when the file stays as it is.
-std::optional<FileChange> EntityStore::Settle(uint64_t chunk_id, FilePlan& plan, Batch& batch) {
-    const auto filed = batch.filed.find(chunk_id);
+std::optional<FileChange> EntityStore::ChangeOfFile(uint64_t chunk_id, FilePlan& plan, Batch& batch) {
+    const auto filed = batch.records_now.find(chunk_id);
     const std::vector<uint64_t> none;
-    const std::vector<uint64_t>& ids = filed == batch.filed.end() ? none : filed->second;
+    const std::vector<uint64_t>& ids = filed == batch.records_now.end() ? none : filed->second;
     const auto staying = std::count_if(ids.begin(), ids.end(), [&](uint64_t id) { return Stays(id, chunk_id, batch); });
     const bool some_go = static_cast<size_t>(staying) < ids.size();
     if (!plan.replace && plan.added.empty() && !some_go) return std::nullopt;
@@ -313,13 +333,17 @@ std::optional<std::vector<EntityRecord>> EntityStore::RecordsOnFile(uint64_t chu
 
 // A failure to set a file aside is reported the first time only.
 bool EntityStore::SetAside(uint64_t chunk_id) {
-    if (!SetAsideDamagedFile(PathOf(chunk_id), !reported_held_.contains(chunk_id))) return false;
-    reported_held_.erase(chunk_id);
+    if (!SetAsideDamagedFile(PathOf(chunk_id), !set_aside_failure_reported_.contains(chunk_id))) {
+        set_aside_failure_reported_.insert(chunk_id);
+        return false;
+    }
+    set_aside_failure_reported_.erase(chunk_id);
+    held_reported_.erase(chunk_id);
     return true;
 }
 
-void EntityStore::ReportHeld(uint64_t chunk_id) {
-    if (!reported_held_.insert(chunk_id).second) return;
+void EntityStore::ReportHeldBesideDamagedFile(uint64_t chunk_id) {
+    if (!held_reported_.insert(chunk_id).second) return;
     std::fprintf(stderr, "Did not store the entities of %s beside its damaged file; they stay in the world\n",
                  PathOf(chunk_id).c_str());
 }

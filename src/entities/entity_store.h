@@ -2,14 +2,16 @@
 // ("entities/<chunk id>.dat"): reading a chunk's records back, storing a set
 // of chunks in one batch that reaches the disk all or nothing, setting
 // damaged files aside before anything replaces them, and handing the last
-// batch over when the moon is left. Owned by the EntityManager; main thread,
-// with the disk work on the background writer (and, for the last batch, on
-// the slot's saving thread).
+// batch over when the moon is left. Owned by the EntityManager and used on
+// the main thread; the disk work runs on the background writer and, for the
+// last batch, on the slot's saving thread.
 // Invariant: every entity ever stored is in exactly one file at every moment
 // a kill could strike, and a dead one in none once its chunk is stored. One
 // account (`records_`) says, for every entity in the world whose record is
 // in a file, which file holds it now and which will once the next batch
-// commits; a batch changes exactly the files that account names.
+// commits; a batch changes exactly the files that account names. A record in
+// a damaged file that must stay as it is stays there: its entity is written
+// nowhere else until that file is set aside.
 #pragma once
 
 #include <cstdint>
@@ -41,8 +43,6 @@ public:
     // A damaged file that could not be set aside stands in place and its
     // sound records are in the world: it is not read again.
     bool HoldsDamagedFile(uint64_t chunk_id) const { return damaged_.contains(chunk_id); }
-    // The chunks whose damaged file stands in place.
-    const std::unordered_set<uint64_t>& ChunksWithDamagedFiles() const { return damaged_; }
 
     // The records of a chunk's file to bring into the world. Records of
     // entities still in the world (`in_world` of their id) are left out.
@@ -59,20 +59,29 @@ public:
         uint64_t chunk_id;
     };
     using Locate = std::function<std::optional<Whereabouts>(uint64_t entity_id)>;
+    // What a store leaves in the world.
+    struct Kept {
+        // Chunks not stored: those beside a damaged file that could not be
+        // set aside, and every chunk while the writer cannot land its batches.
+        std::unordered_set<uint64_t> held_chunks;
+        // Entities of stored chunks whose record stays in a damaged file
+        // that must stay as it is.
+        std::unordered_set<uint64_t> entities;
+    };
     // Stores the chunks in one batch, after which their entities leave the
-    // world: a chunk in the world gets exactly its living standing entities,
-    // any other keeps its records and gains them. An entity read from a
-    // replaced file that now stands in another chunk takes its record there.
-    // Returns the chunks not stored, whose entities stay in the world: those
-    // beside a damaged file that could not be set aside, and every chunk
-    // while the writer cannot land its batches (it tries again meanwhile).
-    std::unordered_set<uint64_t> Store(const std::vector<ChunkEntities>& chunks, const Locate& locate);
+    // world but for those kept: a chunk in the world gets exactly its living
+    // standing entities, any other keeps its records and gains them. An
+    // entity read from a replaced file that now stands in another chunk
+    // takes its record there. While the writer is stalled every chunk is
+    // held and the writer is asked to try again.
+    Kept Store(const std::vector<ChunkEntities>& chunks, const Locate& locate);
 
     // The moon is left: the chunks are stored as by Store, but nobody leaves
     // the world. `write` lands this batch after every earlier one and stops
-    // the writer; it runs on the slot's saving thread.
+    // the writer (what still cannot land then is reported and lost); it runs
+    // on the slot's saving thread.
     struct LastStore {
-        std::unordered_set<uint64_t> held;
+        std::unordered_set<uint64_t> held_chunks;
         std::function<void()> write;
     };
     LastStore StoreForLeaving(const std::vector<ChunkEntities>& chunks, const Locate& locate);
@@ -83,8 +92,9 @@ public:
     // Blocks until every batch has reached the disk, trying a batch that
     // could not land once more.
     void Flush();
-    // The id of every record in the folder's files, once every batch is on
-    // disk (none before the folder is opened).
+    // The id of every record in the folder's files and in the batches still
+    // pending, once every batch has been tried (none before the folder is
+    // opened).
     std::vector<uint64_t> StoredIDs();
 
 private:
@@ -102,29 +112,30 @@ private:
         std::vector<uint8_t> added;                      // records written afresh
     };
     struct Batch {
-        std::unordered_map<uint64_t, FilePlan> files;
-        std::unordered_map<uint64_t, std::vector<uint64_t>> filed;  // per chunk, the ids records_ places there now
+        std::unordered_map<uint64_t, FilePlan> plans;                     // per chunk whose file it may change
+        std::unordered_map<uint64_t, std::vector<uint64_t>> records_now;  // per chunk, the ids records_ places there now
         std::unordered_map<uint64_t, uint64_t> written;  // id -> chunk, records written afresh for standing entities
-        std::unordered_set<uint64_t> held;               // chunks not stored
-        std::unordered_set<uint64_t> stuck;              // files that could not be read to be rewritten
+        Kept kept;
+        std::unordered_set<uint64_t> stuck;  // files that could not be read to be rewritten
     };
     enum class Afterwards { LEAVE_WORLD, STAY_IN_WORLD };
 
     void MakeFolder();
     std::filesystem::path PathOf(uint64_t chunk_id) const;
     EntityFileWriter& Writer();
-    bool HoldWhileWriterStalled(const std::vector<ChunkEntities>& chunks, std::unordered_set<uint64_t>& held);
+    bool WriterStalled();
     std::vector<FileChange> Plan(const std::vector<ChunkEntities>& chunks, const Locate& locate, Batch& batch);
     bool PlanChunk(const ChunkEntities& chunk, Batch& batch);
+    bool RecordStaysInDamagedFile(uint64_t entity_id, uint64_t chunk_id) const;
     void MoveRecordsOutOfReplacedFiles(Batch& batch, const Locate& locate);
-    std::optional<FileChange> Settle(uint64_t chunk_id, FilePlan& plan, Batch& batch);
+    std::optional<FileChange> ChangeOfFile(uint64_t chunk_id, FilePlan& plan, Batch& batch);
     bool Stays(uint64_t entity_id, uint64_t chunk_id, const Batch& batch) const;
     bool Keeps(const EntityRecord& record, uint64_t chunk_id, bool replace, const Batch& batch) const;
-    void Rebind(uint64_t entity_id, std::optional<uint64_t> chunk_id);
+    void SetNextPlace(uint64_t entity_id, std::optional<uint64_t> chunk_id);
     void SettleAccount(const Batch& batch, Afterwards afterwards);
     std::optional<std::vector<EntityRecord>> RecordsOnFile(uint64_t chunk_id);
     bool SetAside(uint64_t chunk_id);
-    void ReportHeld(uint64_t chunk_id);
+    void ReportHeldBesideDamagedFile(uint64_t chunk_id);
 
     std::filesystem::path folder_;
     bool folder_made_ = false;
@@ -132,7 +143,9 @@ private:
     std::unordered_map<uint64_t, RecordPlace> records_;  // entity id -> where its record is
     // Chunks whose damaged file was read and still stands in place.
     std::unordered_set<uint64_t> damaged_;
+    // Chunks whose damaged file could not be set aside, already reported.
+    std::unordered_set<uint64_t> set_aside_failure_reported_;
     // Chunks held beside a damaged file, already reported.
-    std::unordered_set<uint64_t> reported_held_;
-    bool stall_reported_ = false;  // the writer's stall was reported to the player's log
+    std::unordered_set<uint64_t> held_reported_;
+    bool stall_reported_ = false;  // this stall of the writer was reported
 };

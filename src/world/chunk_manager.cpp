@@ -326,17 +326,29 @@ std::vector<glm::ivec3> ChunkManager::RemoveLeavingChunks(const ChunkPatch& patc
     return left;
 }
 
-// The entities of the ring and of the chunks that left are stored in one go;
-// those chunks' entities are then no longer in the world.
-void ChunkManager::StoreEntitiesOf(const std::vector<glm::ivec3>& chunks) {
-    if (entities_) entities_->UnloadEntitiesOfChunks(chunks);
-    for (glm::ivec3 coords : chunks) chunks_with_entities_.erase(ChunkCoordsToID(coords));
+// The entities of the ring, of the chunks that left and of those that left
+// while held are stored in one go; the entities of every chunk stored are
+// then no longer in the world. A held chunk's are, as before.
+void ChunkManager::StoreEntitiesOf(std::vector<glm::ivec3> chunks) {
+    for (uint64_t id : held_outside_map_) chunks.push_back(ChunkIDToCoords(id));
+    const std::unordered_set<uint64_t> held = entities_ ? entities_->UnloadEntitiesOfChunks(chunks) : std::unordered_set<uint64_t>{};
+    for (glm::ivec3 coords : chunks) {
+        const uint64_t id = ChunkCoordsToID(coords);
+        if (held.contains(id)) {
+            if (!chunks_.contains(id)) held_outside_map_.insert(id);
+            continue;
+        }
+        chunks_with_entities_.erase(id);
+        held_outside_map_.erase(id);
+    }
 }
 
 // A chunk that left but still waits for a job comes back as it is; any other
-// is made anew once its last file write has landed.
+// is made anew once its last file write has landed. A chunk whose store was
+// held while it was away comes back with its entities still in the world.
 Chunk* ChunkManager::ReviveOrCreate(glm::ivec3 coords, bool is_border_chunk) {
     const uint64_t id = ChunkCoordsToID(coords);
+    held_outside_map_.erase(id);
     if (auto it = leaving_.find(id); it != leaving_.end()) {
         Chunk* chunk = it->second;
         leaving_.erase(it);
@@ -631,6 +643,7 @@ SlotSaves::Step ChunkManager::TakeChunksForSaving() {
     Release(running_kind_);
     Release(need_entities_);
     Release(chunks_with_entities_);
+    Release(held_outside_map_);
     std::shared_ptr<ChunkSaver> saver = std::move(saver_);
     return [jobs, saver]() mutable {
         WriteChunkFiles(std::move(*jobs));

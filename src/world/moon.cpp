@@ -12,6 +12,7 @@
 
 #include "constants.h"
 #include "coordinates.h"
+#include "entity_file_writer.h"
 #include "entity_files.h"
 #include "file_io.h"
 #include "frustum.h"
@@ -65,10 +66,12 @@ void SaveMoonFile(int moon_id, const MoonSettings& settings, bool damaged_file_i
 }
 
 // An entity counter no moon reaches is damage: the moon goes on from the
-// highest id its entity files hold.
+// highest id its entity files hold, a batch a killed run committed included.
 void MendEntityCounter(const fs::path& moon_dir, DecodedMoonSettings& decoded) {
     if (decoded.settings.entity_count < FIRST_IMPOSSIBLE_ENTITY_ID) return;
-    const std::vector<uint64_t> stored = StoredEntityIDs(EntityFolderOf(moon_dir));
+    const fs::path folder = EntityFolderOf(moon_dir);
+    EntityFileWriter::Recover(folder);
+    const std::vector<uint64_t> stored = StoredEntityIDs(folder);
     decoded.settings.entity_count = stored.empty() ? 0 : *std::max_element(stored.begin(), stored.end());
     if (decoded.problem.empty()) decoded.problem = "holds values out of range";
 }
@@ -164,7 +167,7 @@ Moon::Moon(int moon_id, MoonSettings moon_settings)
 // the slot opens again only once every step is done.
 Moon::~Moon() {
     chunk_manager_.StopWorkerPool();
-    SlotSaves::Queue(id_, entity_manager_.HandOverEntityWrites());
+    SlotSaves::Queue(id_, entity_manager_.TakeEntitiesForSaving());
     SlotSaves::Queue(id_, chunk_manager_.TakeChunksForSaving());
     SlotSaves::Queue(id_, [id = id_, settings = SettingsToSave(), damaged = damaged_moon_file_in_place_] {
         SaveMoonFile(id, settings, damaged);

@@ -4,29 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstddef>
-#include <cstring>
 #include <fstream>
 #include <functional>
-#include <limits>
-#include <map>
-#include <random>
 #include <set>
+#include <string>
 
 #include "creature_kinds.h"
 #include "dropped_item.h"
 #include "entity_file_writer.h"
 #include "entity_files.h"
 #include "entity_manager.h"
-#include "astronaut.h"
-#include "blue_mob.h"
-#include "brown_mob.h"
-#include "giraffe.h"
 #include "green_mob.h"
-#include "minilight.h"
-#include "slug.h"
-#include "turret.h"
 #include "storage.h"
 #include "stream_driver.h"
 #include "entity_files_support.h"
@@ -39,9 +27,9 @@ namespace {
 // ---- the entity manager's loads and stores ----------------------------------------
 
 // A loaded patch of radius 1 around chunk (0, 0) with an entity manager.
-class EntityStore : public ::testing::Test {
+class EntityStoreTest : public ::testing::Test {
 protected:
-    EntityStore() : world_(20261214, &entities_) {
+    EntityStoreTest() : world_(20261214, &entities_) {
         entities_.SetWildlifeLevel(0.0f);
         world_.chunks.CreateInitialPatchAround({0, 0, 0}, 1);
         EXPECT_TRUE(world_.DriveUntilIdle());
@@ -56,7 +44,7 @@ protected:
     StreamWorld world_;
 };
 
-TEST_F(EntityStore, ANewMoonHasNoFolderUntilTheFirstStore) {
+TEST_F(EntityStoreTest, ANewMoonHasNoFolderUntilTheFirstStore) {
     entities_.LoadInitialEntities();
     entities_.LoadChunkEntities({5, 0, 5});
     EXPECT_EQ(entities_.GetQueuedTotal(), 0u);
@@ -67,7 +55,7 @@ TEST_F(EntityStore, ANewMoonHasNoFolderUntilTheFirstStore) {
     EXPECT_FALSE(fs::exists(FileOfChunk(2, 0))) << "no empty files";
 }
 
-TEST_F(EntityStore, StoredCreaturesComeBackWithTheirIdsAndRaiseTheCounter) {
+TEST_F(EntityStoreTest, StoredCreaturesComeBackWithTheirIdsAndRaiseTheCounter) {
     entities_.AddEntity(NewMob({5, 70, 5}));
     entities_.AddEntity(NewMob({6, 70, 7}, 500));
     entities_.SelfUpdate();
@@ -89,7 +77,7 @@ TEST_F(EntityStore, StoredCreaturesComeBackWithTheirIdsAndRaiseTheCounter) {
     EXPECT_NE(entities_.GetEntityByID(501), nullptr);
 }
 
-TEST_F(EntityStore, TheDeadAreNeverStored) {
+TEST_F(EntityStoreTest, TheDeadAreNeverStored) {
     GreenMob* dead = NewMob({5, 70, 5});
     dead->Damage(100);
     entities_.AddEntity(dead);
@@ -111,7 +99,7 @@ TEST_F(EntityStore, TheDeadAreNeverStored) {
     EXPECT_LE(biogel.amount, 3);
 }
 
-TEST_F(EntityStore, AStoredChunkKeepsItsRecordsAndGainsNewcomers) {
+TEST_F(EntityStoreTest, AStoredChunkKeepsItsRecordsAndGainsNewcomers) {
     // Chunk (2, 0) is on the ring: its entities are stored.
     entities_.AddEntity(NewMob({70, 70, 5}));
     entities_.SelfUpdate();
@@ -128,7 +116,7 @@ TEST_F(EntityStore, AStoredChunkKeepsItsRecordsAndGainsNewcomers) {
     EXPECT_EQ(entities_.GetQueuedTotal(), 0u);
 }
 
-TEST_F(EntityStore, AnInteriorChunkLeftEmptyLosesItsFile) {
+TEST_F(EntityStoreTest, AnInteriorChunkLeftEmptyLosesItsFile) {
     entities_.AddEntity(NewMob({5, 70, 5}));
     entities_.SelfUpdate();
     entities_.SaveAllEntities();
@@ -159,7 +147,7 @@ TEST(EntityStoreWhileLoading, AMoonLeftBeforeItsFirstPatchIsUpKeepsItsFiles) {
     EXPECT_EQ(ReadAllBytes(file), stored);
 }
 
-TEST_F(EntityStore, AFileThatCannotBeReadIsSetAside) {
+TEST_F(EntityStoreTest, AFileThatCannotBeReadIsSetAside) {
     fs::create_directories(EntityFolder());
     {
         std::ofstream(FileOfChunk(3, 3)).put('x');
@@ -194,7 +182,7 @@ UnmovableDamagedFile WriteUnmovableDamagedFile(int cx, int cz, glm::vec3 sound, 
     return {file, aside};
 }
 
-TEST_F(EntityStore, AnIdNoMoonReachesIsSkippedAndLeavesTheCounterAlone) {
+TEST_F(EntityStoreTest, AnIdNoMoonReachesIsSkippedAndLeavesTheCounterAlone) {
     entities_.SetEntityCount(40);
     std::vector<uint8_t> file = MobRecord(~0ull, {5, 70, 5});
     const std::vector<uint8_t> sound = MobRecord(12, {6, 70, 6});
@@ -210,43 +198,74 @@ TEST_F(EntityStore, AnIdNoMoonReachesIsSkippedAndLeavesTheCounterAlone) {
     EXPECT_EQ(entities_.GetEntityCount(), 41u);
 }
 
-// A counter a few ids short of the last one a reader accepts (a damaged moon
-// file): the newcomers past it take free ids, never one already stored, and
-// every one of them comes back from its chunk's file.
-TEST_F(EntityStore, ACounterNearTheLastIdLosesNoNewcomer) {
+// Puts a file where the entity writer commits its batches: a batch of more
+// than one file cannot land until it is removed.
+void BlockBatches() {
     fs::create_directories(EntityFolder());
-    std::vector<uint8_t> ring = MobRecord(1, {70, 70, 5});
-    const std::vector<uint8_t> third = MobRecord(3, {71, 70, 5});
-    ring.insert(ring.end(), third.begin(), third.end());
-    WriteAllBytes(FileOfChunk(2, 0), ring);  // (2, 0) is on the ring: its entities are stored
-    const uint64_t counter = FIRST_IMPOSSIBLE_ENTITY_ID - 5;
-    entities_.SetEntityCount(counter);
-    std::set<uint64_t> ids;
-    for (int i = 0; i < 40; ++i) {
-        GreenMob* mob = NewMob({2.0f + static_cast<float>(i % 8), 70, 2.0f + static_cast<float>(i / 8)});
-        entities_.AddEntity(mob);
-        entities_.SelfUpdate();
-        ids.insert(mob->GetID());
-    }
-    EXPECT_EQ(ids.size(), 40u) << "every newcomer has its own id";
-    for (uint64_t id : ids) {
-        EXPECT_LT(id, FIRST_IMPOSSIBLE_ENTITY_ID);
-        EXPECT_TRUE(id != 1 && id != 3) << id << " is stored already";
-    }
-    EXPECT_LT(entities_.GetEntityCount(), FIRST_IMPOSSIBLE_ENTITY_ID) << "the counter never passes the last id";
+    WriteAllBytes(EntityFolder() / "committed", {1});
+}
+void UnblockBatches() { fs::remove(EntityFolder() / "committed"); }
 
-    entities_.UnloadEntitiesOfChunks({{0, 0, 0}});
-    entities_.FlushEntityFiles();
-    ASSERT_EQ(entities_.GetEntityTotal(), 0u);
-    entities_.LoadChunkEntities({0, 0, 0});
-    entities_.SelfUpdate();
-    EXPECT_EQ(entities_.GetEntityTotal(), 40u) << "no newcomer was lost";
-    for (uint64_t id : ids) EXPECT_NE(entities_.GetEntityByID(id), nullptr) << id;
+// A counter a few ids short of the last one a reader accepts (a damaged moon
+// file): the newcomers past it take free ids, never one already stored,
+// whether on disk or in a batch the disk has not taken yet, and every one
+// of them comes back from its chunk's file.
+TEST(EntityStoreIds, ACounterNearTheLastIdLosesNoNewcomer) {
+    for (const bool pending : {false, true}) {
+        SCOPED_TRACE(pending ? "stored ids in a pending batch" : "stored ids on disk");
+        EntityManager entities;
+        StreamWorld world(20261214, &entities);
+        entities.SetWildlifeLevel(0.0f);
+        world.chunks.CreateInitialPatchAround({0, 0, 0}, 1);
+        ASSERT_TRUE(world.DriveUntilIdle());
+        entities.LoadInitialEntities();
+        if (pending) {
+            entities.AddEntity(NewMob({70, 70, 5}, 1));
+            entities.AddEntity(NewMob({70, 70, 40}, 3));
+            entities.SelfUpdate();
+            BlockBatches();
+            entities.UnloadEntitiesOfChunks({{2, 0, 0}, {2, 0, 1}});  // on the ring: stored
+            entities.FlushEntityFiles();
+        } else {
+            std::vector<uint8_t> ring = MobRecord(1, {70, 70, 5});
+            const std::vector<uint8_t> third = MobRecord(3, {71, 70, 5});
+            ring.insert(ring.end(), third.begin(), third.end());
+            fs::create_directories(EntityFolder());
+            WriteAllBytes(FileOfChunk(2, 0), ring);  // (2, 0) is on the ring: its entities are stored
+        }
+        const uint64_t counter = FIRST_IMPOSSIBLE_ENTITY_ID - 5;
+        entities.SetEntityCount(counter);
+        std::set<uint64_t> ids;
+        for (int i = 0; i < 40; ++i) {
+            GreenMob* mob = NewMob({2.0f + static_cast<float>(i % 8), 70, 2.0f + static_cast<float>(i / 8)});
+            entities.AddEntity(mob);
+            entities.SelfUpdate();
+            ids.insert(mob->GetID());
+        }
+        EXPECT_EQ(ids.size(), 40u) << "every newcomer has its own id";
+        for (uint64_t id : ids) {
+            EXPECT_LT(id, FIRST_IMPOSSIBLE_ENTITY_ID);
+            EXPECT_TRUE(id != 1 && id != 3) << id << " is stored already";
+        }
+        EXPECT_LT(entities.GetEntityCount(), FIRST_IMPOSSIBLE_ENTITY_ID) << "the counter never passes the last id";
+
+        UnblockBatches();
+        entities.FlushEntityFiles();
+        entities.UnloadEntitiesOfChunks({{0, 0, 0}});
+        entities.FlushEntityFiles();
+        ASSERT_EQ(entities.GetEntityTotal(), 0u);
+        const std::multiset<uint64_t> stored = StoredIDs();
+        for (uint64_t id : std::set<uint64_t>(stored.begin(), stored.end())) EXPECT_EQ(stored.count(id), 1u) << id;
+        entities.LoadChunkEntities({0, 0, 0});
+        entities.SelfUpdate();
+        EXPECT_EQ(entities.GetEntityTotal(), 40u) << "no newcomer was lost";
+        for (uint64_t id : ids) EXPECT_NE(entities.GetEntityByID(id), nullptr) << id;
+    }
 }
 
 // A record cut short at the end of a stored chunk's file: newcomers follow
 // the last whole record, and the damaged file is kept aside first.
-TEST_F(EntityStore, NewcomersFollowTheLastWholeRecordOfACutShortFile) {
+TEST_F(EntityStoreTest, NewcomersFollowTheLastWholeRecordOfACutShortFile) {
     std::vector<uint8_t> file = MobRecord(3, {70, 70, 5});
     const std::vector<uint8_t> cut = MobRecord(4, {71, 70, 5});
     file.insert(file.end(), cut.begin(), cut.begin() + 20);
@@ -263,7 +282,7 @@ TEST_F(EntityStore, NewcomersFollowTheLastWholeRecordOfACutShortFile) {
 // A damaged file that cannot be set aside (a folder stands at its ".bad"
 // name) is kept byte for byte: its chunk's entities stay in the world, and
 // are stored once the file can be set aside.
-TEST_F(EntityStore, ADamagedFileThatCannotBeSetAsideIsKeptAndItsEntitiesStay) {
+TEST_F(EntityStoreTest, ADamagedFileThatCannotBeSetAsideIsKeptAndItsEntitiesStay) {
     const auto [file, aside] = WriteUnmovableDamagedFile(0, 0, {5, 70, 5}, {6, 70, 6});
     entities_.LoadChunkEntities({0, 0, 0});
     entities_.SelfUpdate();
@@ -287,10 +306,35 @@ TEST_F(EntityStore, ADamagedFileThatCannotBeSetAsideIsKeptAndItsEntitiesStay) {
     EXPECT_EQ(StoredIDs(), (std::multiset<uint64_t>{7}));
 }
 
+// A creature read from a damaged file that cannot be set aside keeps its
+// record there: when it walks into another chunk that is stored, it stays in
+// the world and is written nowhere else, so every visit finds it once.
+TEST_F(EntityStoreTest, AWalkerOutOfADamagedFileThatMustStayIsStoredOnce) {
+    const fs::path aside = WriteUnmovableDamagedFile(0, 0, {5, 70, 5}, {6, 70, 6}).aside;
+    entities_.LoadChunkEntities({0, 0, 0});
+    entities_.AddEntity(NewMob({75, 70, 5}, 9));  // stands in chunk (2, 0), on the ring, all along
+    entities_.SelfUpdate();
+    ASSERT_NE(entities_.GetEntityByID(7), nullptr);
+    entities_.GetEntityByID(7)->PlaceAt({70, 70, 5});  // walks into chunk (2, 0)
+
+    entities_.UnloadEntitiesOfChunks({{2, 0, 0}});
+    entities_.FlushEntityFiles();
+    EXPECT_NE(entities_.GetEntityByID(7), nullptr) << "kept in the world";
+    EXPECT_EQ(entities_.GetEntityByID(9), nullptr) << "its neighbour was stored";
+    entities_.SaveAllEntities();
+    EXPECT_EQ(StoredIDs(), (std::multiset<uint64_t>{7, 9})) << "the walker stands in its damaged file alone";
+
+    fs::remove_all(aside);
+    entities_.UnloadEntitiesOfChunks({{0, 0, 0}, {2, 0, 0}});  // its file set aside, the walker is stored where it is
+    entities_.FlushEntityFiles();
+    EXPECT_EQ(StoredIDs(), (std::multiset<uint64_t>{7, 9}));
+    EXPECT_EQ(entities_.GetEntityTotal(), 0u);
+}
+
 // A kill may strike between any two batches: an entity read back keeps its
 // record in its old file until the batch that stores it elsewhere (or takes
 // it out of the world) takes that record out, so it is in exactly one file.
-TEST_F(EntityStore, EveryEntityReadBackIsInExactlyOneFileAfterEveryStore) {
+TEST_F(EntityStoreTest, EveryEntityReadBackIsInExactlyOneFileAfterEveryStore) {
     std::vector<uint8_t> file;
     for (uint64_t id = 1; id <= 3; ++id) {
         const std::vector<uint8_t> record = MobRecord(id, {4.0f + id, 70, 5});
@@ -329,7 +373,7 @@ TEST_F(EntityStore, EveryEntityReadBackIsInExactlyOneFileAfterEveryStore) {
 // A creature read back and killed leaves its file in the batch that stores
 // its chunk, while its death runs or once it is over; what it owed is
 // stored once.
-TEST_F(EntityStore, AKilledCreatureLeavesItsFileWithTheStoreOfItsChunk) {
+TEST_F(EntityStoreTest, AKilledCreatureLeavesItsFileWithTheStoreOfItsChunk) {
     struct Store {
         const char* name;
         std::function<void(EntityManager&)> run;
@@ -375,7 +419,7 @@ TEST_F(EntityStore, AKilledCreatureLeavesItsFileWithTheStoreOfItsChunk) {
 // A chunk held beside a damaged file that cannot be set aside is reported
 // once however often it is stored; its entities stay in the world after it
 // leaves the patch, and leaving the moon says how many were not stored.
-TEST_F(EntityStore, AChunkHeldBesideADamagedFileIsReportedOnceAndCountedAtLeaving) {
+TEST_F(EntityStoreTest, AChunkHeldBesideADamagedFileIsReportedOnceAndCountedAtLeaving) {
     const std::vector<uint8_t> file = WriteUnmovableDamagedFile(2, 0, {70, 70, 5}, {71, 70, 6}).bytes;
     world_.chunks.AdjustChunkPatchAround({1, 0, 0}, 1);  // (2, 0) joins the interior: its file is read
     Settle();
@@ -442,49 +486,64 @@ TEST(EntityFileBatches, AKilledRunLeavesTheFilesOfOneWholeBatch) {
 }
 
 // A committed batch one of whose files cannot be put in place (a folder
-// stands at its name) is kept, and finished once the way is clear.
+// stands at its name) is kept, and stalls the writer until it has landed: a
+// retry that fails leaves it stalled. A run that ends meanwhile leaves the
+// batch committed, and the next opening finishes it once the way is clear.
 TEST(EntityFileBatches, ACommittedBatchStaysUntilEveryFileIsInPlace) {
     TempDataRoot root;
     const fs::path folder = root.Path() / "entities";
     fs::create_directories(folder / "2.dat" / "occupied");
-    EntityFileWriter writer;
     testing::internal::CaptureStderr();
-    writer.Commit({{folder / "1.dat", std::vector<uint8_t>{1}}, {folder / "2.dat", std::vector<uint8_t>{2}}});
-    writer.Flush();  // it tries once more
+    {
+        EntityFileWriter writer;
+        writer.Commit({{folder / "1.dat", std::vector<uint8_t>{1}}, {folder / "2.dat", std::vector<uint8_t>{2}}});
+        writer.Flush();
+        EXPECT_TRUE(writer.Stalled());
+        writer.Retry();
+        EXPECT_TRUE(writer.Stalled()) << "stalled until the batch lands";
+        writer.Flush();  // it tries once more
+        EXPECT_TRUE(writer.Stalled());
+        EXPECT_EQ(ReadAllBytes(folder / "1.dat"), std::vector<uint8_t>{1});
+        EXPECT_EQ(ReadAllBytes(folder / "committed" / "2.dat"), std::vector<uint8_t>{2}) << "the batch is kept";
+        bool pending = false;
+        EXPECT_EQ(writer.PendingContent(folder / "2.dat", pending), std::vector<uint8_t>{2});
+        EXPECT_TRUE(pending);
+    }  // the run ends with the batch still committed
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("Could not store the entities"), std::string::npos) << err;
-    EXPECT_EQ(ReadAllBytes(folder / "1.dat"), std::vector<uint8_t>{1});
-    EXPECT_EQ(ReadAllBytes(folder / "committed" / "2.dat"), std::vector<uint8_t>{2}) << "the batch is kept";
-    bool pending = false;
-    EXPECT_EQ(writer.PendingContent(folder / "2.dat", pending), std::vector<uint8_t>{2});
-    EXPECT_TRUE(pending);
+    EXPECT_EQ(ReadAllBytes(folder / "committed" / "2.dat"), std::vector<uint8_t>{2});
 
     fs::remove_all(folder / "2.dat");
     EntityFileWriter::Recover(folder);  // the next opening
+    EXPECT_EQ(ReadAllBytes(folder / "1.dat"), std::vector<uint8_t>{1});
     EXPECT_EQ(ReadAllBytes(folder / "2.dat"), std::vector<uint8_t>{2});
     EXPECT_FALSE(fs::exists(folder / "committed"));
-    writer.Flush();
-    EXPECT_EQ(ReadAllBytes(folder / "1.dat"), std::vector<uint8_t>{1});
 }
 
 // While batches cannot be committed (a file stands where the committed
 // folder goes), nothing is dropped: the failure is reported, the entities of
-// later stores stay in the world, and everything lands once the way is clear.
-TEST_F(EntityStore, BatchesThatCannotCommitLoseNobody) {
+// later stores stay in the world, also those of a store right after a held
+// one, whose retry is still running, and everything lands once the way is
+// clear.
+TEST_F(EntityStoreTest, BatchesThatCannotCommitLoseNobody) {
     for (int i = 0; i < 4; ++i) entities_.AddEntity(NewMob({5.0f + 32.0f * (i % 2), 70, 5.0f + 32.0f * (i / 2)}));
     entities_.SelfUpdate();
-    fs::create_directories(EntityFolder());
-    WriteAllBytes(EntityFolder() / "committed", {1});
+    BlockBatches();
     testing::internal::CaptureStderr();
     entities_.UnloadEntitiesOfChunks({{0, 0, 0}, {1, 0, 0}});
     entities_.FlushEntityFiles();
-    entities_.UnloadEntitiesOfChunks({{0, 0, 1}, {1, 0, 1}});
+    entities_.UnloadEntitiesOfChunks({{0, 0, 1}});
+    entities_.UnloadEntitiesOfChunks({{1, 0, 1}});
     entities_.FlushEntityFiles();
+    entities_.UnloadEntitiesOfChunks({{0, 0, 1}, {1, 0, 1}});
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("Could not store the entities"), std::string::npos) << err;
-    EXPECT_EQ(entities_.GetEntityTotal(), 2u) << "the later store kept its entities in the world";
+    const std::string stay = "Entities stay in the world";
+    EXPECT_NE(err.find(stay), std::string::npos) << err;
+    EXPECT_EQ(err.find(stay), err.rfind(stay)) << "said once a stall:\n" << err;
+    EXPECT_EQ(entities_.GetEntityTotal(), 2u) << "the later stores kept their entities in the world";
 
-    fs::remove(EntityFolder() / "committed");
+    UnblockBatches();
     entities_.FlushEntityFiles();
     EXPECT_EQ(StoredIDs(), (std::multiset<uint64_t>{1, 2})) << "the first batch landed";
     entities_.UnloadEntitiesOfChunks({{0, 0, 1}, {1, 0, 1}});

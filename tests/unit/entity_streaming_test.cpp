@@ -1,31 +1,14 @@
 // Entity streaming: random walks of the patch, with creatures wandering
-// across the ring, never lose or duplicate an entity.
+// across the ring, never lose or duplicate an entity, and chunks whose store
+// is held while the disk refuses the writer keep their creatures once.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
-#include <cstddef>
-#include <cstring>
-#include <fstream>
-#include <functional>
-#include <limits>
-#include <map>
 #include <random>
 #include <set>
+#include <string>
 
-#include "dropped_item.h"
-#include "entity_file_writer.h"
 #include "entity_files.h"
 #include "entity_manager.h"
-#include "astronaut.h"
-#include "blue_mob.h"
-#include "brown_mob.h"
-#include "giraffe.h"
-#include "green_mob.h"
-#include "minilight.h"
-#include "slug.h"
-#include "turret.h"
-#include "storage.h"
 #include "stream_driver.h"
 #include "entity_files_support.h"
 
@@ -92,6 +75,114 @@ TEST(EntityStreaming, RandomWalksNeverLoseOrDuplicateAnEntity) {
     entities.SaveAllEntities();
     const std::multiset<uint64_t> stored = StoredIDs();
     for (uint64_t id = 1; id <= entities.GetEntityCount(); ++id) EXPECT_EQ(stored.count(id), 1u) << id;
+}
+
+// ---- a held chunk: stores refused by the disk ------------------------------------
+
+// The first chunk along x from (4, 0) whose natural population is not empty.
+glm::ivec3 ChunkWithNaturalPopulation(uint64_t seed) {
+    const auto flat = [](int, int) { return 70; };
+    for (int cx = 4;; ++cx) {
+        if (!PlanNaturalSpawns(seed, cx, 0, 1.0f, flat).empty()) return {cx, 0, 0};
+    }
+}
+
+// The ids of the living creatures in the world that stand in the chunk.
+std::set<uint64_t> CreaturesStandingIn(const EntityManager& entities, glm::ivec3 chunk) {
+    std::set<uint64_t> ids;
+    for (uint64_t id : WorldIDs(entities)) {
+        const Entity* entity = entities.GetEntityByID(id);
+        if (entity->GetType() != EntityType::DROPPED_ITEM && StandingChunkID(*entity) == ChunkCoordsToID(chunk))
+            ids.insert(id);
+    }
+    return ids;
+}
+
+// A chunk first entered while the disk refuses the entity writer (a file
+// stands where its batches are committed) has its natural population in the
+// world, and every store of it is held. Whatever the patch does meanwhile,
+// those creatures are neither read back nor spawned again, and once the
+// writer recovers each of them, like every other entity, stands in exactly
+// one file.
+TEST(EntityStreaming, AHeldChunkKeepsItsCreaturesOnceUntilTheWriterRecovers) {
+    struct Case {
+        const char* held_chunk;
+        int away;  // how far the patch moves from it, in chunks: 2 puts it on the ring, 3 out of the map
+        int round_trips;
+        bool leave_while_stalled;
+    };
+    const Case cases[] = {
+        {"comes back", 2, 2, false},
+        {"leaves the map", 3, 0, false},
+        {"the moon is left", 3, 0, true},
+    };
+    constexpr uint64_t SEED = 424242;
+    const glm::ivec3 held = ChunkWithNaturalPopulation(SEED);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.held_chunk);
+        EntityManager entities;
+        StreamWorld world(SEED, &entities);
+        entities.SetWildlifeLevel(1.0f);
+        const auto move_to = [&](glm::ivec3 center) {
+            world.chunks.AdjustChunkPatchAround(center, 1);
+            ASSERT_TRUE(world.DriveUntilIdle());
+            entities.SelfUpdate();
+        };
+        const glm::ivec3 start = held - glm::ivec3(4, 0, 0);
+        world.chunks.CreateInitialPatchAround(start, 1);
+        ASSERT_TRUE(world.DriveUntilIdle());
+        entities.LoadInitialEntities();
+        fs::create_directories(EntityFolder());
+        WriteAllBytes(EntityFolder() / "committed", {1});
+        testing::internal::CaptureStderr();
+        for (float z : {5.0f, 37.0f})  // two ring chunks, so their batch goes through the committed folder
+            entities.AddEntity(NewMob({(start.x + 2) * 32.0f + 5.0f, 70, z}));
+        entities.SelfUpdate();
+        move_to(start);
+        entities.FlushEntityFiles();
+
+        move_to(held);
+        const std::set<uint64_t> population = CreaturesStandingIn(entities, held);
+        ASSERT_FALSE(population.empty());
+        glm::ivec3 center = held + glm::ivec3(c.away, 0, 0);
+        move_to(center);
+        for (int trip = 0; trip < c.round_trips; ++trip) {
+            move_to(held);
+            EXPECT_EQ(CreaturesStandingIn(entities, held), population) << "round trip " << trip;
+            center = held + glm::ivec3(c.away, 0, 0);
+            move_to(center);
+        }
+        EXPECT_EQ(CreaturesStandingIn(entities, held), population) << "still in the world";
+
+        const std::multiset<uint64_t> in_world = WorldIDs(entities);
+        if (c.leave_while_stalled) {
+            SlotSaves::Step save = entities.TakeEntitiesForSaving();
+            fs::remove(EntityFolder() / "committed");
+            save();
+        } else {
+            fs::remove(EntityFolder() / "committed");
+            entities.FlushEntityFiles();
+            move_to(center);
+            entities.FlushEntityFiles();
+            entities.SaveAllEntities();
+        }
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string stay = "Entities stay in the world";
+        EXPECT_EQ(err.find(stay), err.rfind(stay)) << "said once a stall:\n" << err;
+
+        const std::multiset<uint64_t> stored = StoredIDs();
+        for (uint64_t id : std::set<uint64_t>(stored.begin(), stored.end()))
+            EXPECT_EQ(stored.count(id), 1u) << "entity " << id << " is stored twice";
+        for (uint64_t id : in_world) EXPECT_EQ(stored.count(id), 1u) << "entity " << id << " was not stored";
+        const std::set<uint64_t> held_stored = [&] {
+            std::set<uint64_t> ids;
+            for (const EntityRecord& record : ParseEntityFile(ReadAllBytes(FileOfChunk(held.x, held.z))).records)
+                ids.insert(record.ID());
+            return ids;
+        }();
+        EXPECT_EQ(held_stored, population) << "the held chunk's file holds its creatures, once";
+        EXPECT_FALSE(fs::exists(EntityFolder() / "committed"));
+    }
 }
 
 }  // namespace

@@ -128,24 +128,29 @@ TEST_F(MoonFileTest, AFifoInPlaceOfTheFileIsSetAsideWithoutWaitingOnIt) {
 }
 
 // A counter past the last id no moon reaches is damage: the moon goes on
-// from the highest id its entity files hold; the last sound one is kept.
+// from the highest id its entity files hold, those of a batch a killed run
+// committed included; the last sound one is kept.
 TEST_F(MoonFileTest, AnEntityCounterPastTheLastIdGoesOnFromTheStoredIds) {
-    fs::create_directories(Slot() / "entities");
-    std::vector<uint8_t> stored;
-    for (uint64_t id : {7u, 300u, 12u}) {
-        GreenMobData record{};
-        record.id = id;
-        record.position = {5, 70, 5};
-        record.health = 30;
-        AppendEntityRecord(stored, EntityType::GREEN_MOB, &record);
-    }
-    WriteAllBytes(Slot() / "entities" / "0.dat", stored);
+    fs::create_directories(Slot() / "entities" / "committed");
+    const auto mobs = [](std::initializer_list<uint64_t> ids) {
+        std::vector<uint8_t> file;
+        for (uint64_t id : ids) {
+            GreenMobData record{};
+            record.id = id;
+            record.position = {5, 70, 5};
+            record.health = 30;
+            AppendEntityRecord(file, EntityType::GREEN_MOB, &record);
+        }
+        return file;
+    };
+    WriteAllBytes(Slot() / "entities" / "0.dat", mobs({7, 300, 12}));
+    WriteAllBytes(Slot() / "entities" / "committed" / "5.dat", mobs({900}));
     struct Case {
         uint64_t counter;
         uint64_t opened;
         bool damaged;
     };
-    for (const Case c : {Case{FIRST_IMPOSSIBLE_ENTITY_ID, 300, true}, Case{~0ull, 300, true},
+    for (const Case c : {Case{FIRST_IMPOSSIBLE_ENTITY_ID, 900, true}, Case{~0ull, 900, true},
                          Case{FIRST_IMPOSSIBLE_ENTITY_ID - 1, FIRST_IMPOSSIBLE_ENTITY_ID - 1, false},
                          Case{5000, 5000, false}}) {
         SCOPED_TRACE(c.counter);

@@ -1,5 +1,11 @@
-// allocator.cpp: see allocator.h.
+// allocator.cpp: see allocator.h. mallopt, M_MMAP_THRESHOLD,
+// M_TRIM_THRESHOLD and malloc_trim are glibc's (<malloc.h>); on any other C
+// library both functions are empty and its allocator keeps its own ways.
 #include "allocator.h"
+
+#include <cstdlib>  // on glibc, any of its headers defines __GLIBC__
+
+#if defined(__GLIBC__)
 
 #include <malloc.h>
 
@@ -16,3 +22,11 @@ void FixAllocatorThresholds() {
 }
 
 void GiveFreedMemoryBack() { malloc_trim(0); }
+
+#else
+
+void FixAllocatorThresholds() {}
+
+void GiveFreedMemoryBack() {}
+
+#endif

@@ -116,9 +116,12 @@ bool SavePlayerFile(int moon_id, const PlayerData& data) {
 namespace {
 
 // The record is the first write of the slot's save; the moon's own follow.
-// Last, once the moon is gone and its last file written, the memory it freed
-// (block arrays, light, meshes, the driver's copies of the buffers: hundreds
-// of megabytes at a long render distance) goes back to the system.
+// Last, once the moon is gone and its last file written, the heap it freed
+// goes back to the system: each chunk's block and light arrays (a quarter of
+// a megabyte a chunk) and the vertex and index lists its meshes keep on the
+// CPU side, the entities, and the managers' containers. The trim reaches the
+// C library's heap only: the chunks' GPU buffers were handed back to the
+// driver when the chunks were deleted, on the main thread.
 void LeaveMoon(std::unique_ptr<Moon> moon, const PlayerData& record) {
     const int slot = moon->GetID();
     SlotSaves::Queue(slot, [slot, record] { SavePlayerFile(slot, record); });

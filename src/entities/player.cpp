@@ -91,12 +91,9 @@ float WalkSpeedLimit(ItemID power_source) {
 }
 
 int JetpackCapacity(ItemID jetpack) {
-    switch (jetpack) {
-        case ItemID::jetpack_t1: return 20;
-        case ItemID::jetpack_t2: return 40;
-        case ItemID::jetpack_t3: return 75;
-        default: return 0;
-    }
+    for (const JetpackTier& tier : JETPACK_TIERS)
+        if (tier.jetpack == jetpack) return tier.capacity;
+    return 0;
 }
 
 float SuitRegenInterval(ItemID power_source) {

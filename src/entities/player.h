@@ -8,6 +8,7 @@
 // position; a looping sound of the player plays only while it can act.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include <glm/glm.hpp>
@@ -29,6 +30,20 @@ constexpr int PLAYER_MAX_SUIT = 100;
 
 // Walking speed limit for the power source in the suit's second slot.
 float WalkSpeedLimit(ItemID power_source);
+
+// The energy each jetpack holds.
+struct JetpackTier {
+    ItemID jetpack;
+    int capacity;
+};
+inline constexpr JetpackTier JETPACK_TIERS[] = {
+    {ItemID::jetpack_t1, 20},
+    {ItemID::jetpack_t2, 40},
+    {ItemID::jetpack_t3, 75},
+};
+// The most energy any jetpack holds: the most a stored record keeps.
+constexpr int LARGEST_JETPACK_CAPACITY = std::ranges::max(JETPACK_TIERS, {}, &JetpackTier::capacity).capacity;
+
 // Energy capacity of the jetpack in the suit's first slot (0 without one).
 int JetpackCapacity(ItemID jetpack);
 // Seconds between suit points for a power source; 0 when it gives none.

@@ -83,7 +83,7 @@ DecodedPlayerData DecodePlayerData(const uint8_t* bytes) {
     // The energy is kept whatever jetpack is worn: it follows a jetpack taken
     // off only at its next update, and never on a creative moon, where it
     // must still be there when the jetpack is put back on.
-    mended |= MendRange(d.jetpack_energy, 0, JetpackCapacity(ItemID::jetpack_t3));
+    mended |= MendRange(d.jetpack_energy, 0, LARGEST_JETPACK_CAPACITY);
     if (!PositionIsSound(d.position)) {
         d.position = PLAYER_SPAWN_POSITION;
         mended = true;

@@ -199,8 +199,9 @@ bool EntityStore::PlanChunk(const ChunkEntities& chunk, Batch& batch) {
     return true;
 }
 
-// A walker read from a damaged file still in place: that file cannot lose
-// its record, so no other file may gain one.
+// A walker read from a damaged file still in place: that file stays as it is
+// until its own chunk's store sets it aside, so until then no other file may
+// hold the walker's record.
 bool EntityStore::RecordStaysInDamagedFile(uint64_t entity_id, uint64_t chunk_id) const {
     const auto place = records_.find(entity_id);
     return place != records_.end() && place->second.now != chunk_id && damaged_.contains(place->second.now);

@@ -63,13 +63,6 @@ void TellRenameHook(const fs::path& renamed_to, RenameMoment moment) {
     if (const RenameHook hook = rename_hook.load(std::memory_order_acquire)) hook(renamed_to, moment);
 }
 
-// Every rename made here goes through this one.
-void RenameTellingHook(const fs::path& from, const fs::path& to, std::error_code& error) {
-    TellRenameHook(to, RenameMoment::BEFORE);
-    fs::rename(from, to, error);
-    TellRenameHook(to, RenameMoment::AFTER);
-}
-
 bool WriteAll(int fd, const uint8_t* bytes, size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, bytes, size);
@@ -92,7 +85,7 @@ bool ReplaceThroughTemporary(const fs::path& path, const uint8_t* bytes, size_t 
     ok = (::close(fd) == 0) && ok;
     if (ok) {
         std::error_code ec;
-        RenameTellingHook(temp, path, ec);
+        RenameFile(temp, path, ec);
         ok = !ec;
     }
     if (!ok) {
@@ -121,6 +114,12 @@ std::optional<std::vector<uint8_t>> ReadAll(int fd, size_t max_size) {
 }  // namespace
 
 void SetRenameHook(RenameHook hook) { rename_hook.store(hook, std::memory_order_release); }
+
+void RenameFile(const fs::path& from, const fs::path& to, std::error_code& error) {
+    TellRenameHook(to, RenameMoment::BEFORE);
+    fs::rename(from, to, error);
+    TellRenameHook(to, RenameMoment::AFTER);
+}
 
 void SyncFolder(const fs::path& folder) {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -194,7 +193,7 @@ bool SetAsideDamagedFile(const fs::path& path, bool report_failure) {
     fs::path aside = path;
     aside += ".bad";
     std::error_code ec;
-    fs::rename(path, aside, ec);
+    RenameFile(path, aside, ec);
     if (ec) {
         if (report_failure)
             std::fprintf(stderr, "%s is damaged and could not be set aside as %s (%s); left it in place\n", path.c_str(),
@@ -213,7 +212,7 @@ bool IsTemporaryFile(const fs::path& path) {
 bool RemoveFolderAtomically(const fs::path& folder, std::error_code& error) {
     error.clear();
     const fs::path leftover = RunOwnedNameFor(folder, LEFTOVER_MARK);
-    RenameTellingHook(folder, leftover, error);
+    RenameFile(folder, leftover, error);
     if (error) {
         const bool absent = error == std::errc::no_such_file_or_directory;
         if (absent) error.clear();

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 // Writes `size` bytes to `path` through a temporary file and a rename.
@@ -73,11 +74,17 @@ bool IsTemporaryFile(const std::filesystem::path& path);
 // files are left alone, so a write in flight is never disturbed.
 void RemoveStaleTemporaryFiles(const std::filesystem::path& folder, bool include_subfolders);
 
+// Renames `from` to `to` (`error` tells what failed). Every rename the game
+// makes goes through here, so a kill test can stop at any of them.
+void RenameFile(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& error);
+
 // Whether a rename hook is told just before a rename or just after it.
 enum class RenameMoment { BEFORE, AFTER };
 
-// Called just before and just after each rename made here (a temporary file
-// over its target, a folder to its leftover name) with the path renamed to.
+// Called just before and just after each rename made by RenameFile (a
+// temporary file over its target, a folder to its leftover name, a damaged
+// file aside, a staged batch of files committed and put in place) with the
+// path renamed to.
 using RenameHook = void (*)(const std::filesystem::path& renamed_to, RenameMoment moment);
 
 // For kill tests only, which stop the run at a chosen rename: the game never

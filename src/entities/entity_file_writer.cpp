@@ -36,7 +36,7 @@ bool FinishCommitted(const fs::path& folder, std::string& error) {
         if (entry.file_size(op) == 0) {
             fs::remove(target, op);
         } else {
-            fs::rename(entry.path(), target, op);
+            RenameFile(entry.path(), target, op);
         }
         if (op) {
             all_in_place = false;
@@ -95,7 +95,7 @@ bool LandBatch(const std::vector<FileChange>& batch, std::string& error) {
     const fs::path staged = StagedFolder(folder);
     std::error_code ec;
     if (Stage(batch, staged, error)) {
-        fs::rename(staged, CommittedFolder(folder), ec);  // the batch is in from here on
+        RenameFile(staged, CommittedFolder(folder), ec);  // the batch is in from here on
         if (!ec) {
             SyncFolder(folder);
             return FinishCommitted(folder, error);

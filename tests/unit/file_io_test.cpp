@@ -1,11 +1,15 @@
 // Saving through file_io: damaged files set aside (or truthfully left in
-// place), stale temporary files of killed runs removed, live ones kept.
+// place), stale temporary files of killed runs removed, live ones kept, and
+// the rename hook told of every rename.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "file_io.h"
 #include "test_support.h"
@@ -72,6 +76,37 @@ TEST_F(FileIoTest, AtomicWriteLeavesNoTemporaryFile) {
     for (const fs::directory_entry& e : fs::directory_iterator(Folder())) files += e.is_regular_file() ? 1 : 0;
     EXPECT_EQ(files, 1);
     EXPECT_FALSE(WriteFileAtomically(Folder() / "missing" / "x.dat", "abc", 3));
+}
+
+// What the rename hook was told, in order.
+std::vector<std::pair<fs::path, RenameMoment>> renames_told;
+
+void RecordRename(const fs::path& renamed_to, RenameMoment moment) { renames_told.emplace_back(renamed_to, moment); }
+
+TEST_F(FileIoTest, TheRenameHookIsToldJustBeforeAndJustAfterEachRename) {
+    struct Case {
+        const char* what;
+        std::function<bool(const fs::path&)> rename;
+        const char* renamed_to;
+    };
+    const Case cases[] = {
+        {"an atomic write", [](const fs::path& path) { return WriteFileAtomically(path, "abc", 3); }, "moon.dat"},
+        {"a damaged file set aside", [](const fs::path& path) { return SetAsideDamagedFile(path); }, "moon.dat.bad"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path path = Folder() / "moon.dat";
+        WriteAllBytes(path, {1, 2});
+        renames_told.clear();
+        SetRenameHook(RecordRename);
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(c.rename(path));
+        testing::internal::GetCapturedStderr();
+        SetRenameHook(nullptr);
+        const fs::path target = Folder() / c.renamed_to;
+        EXPECT_EQ(renames_told, (std::vector<std::pair<fs::path, RenameMoment>>{{target, RenameMoment::BEFORE},
+                                                                                {target, RenameMoment::AFTER}}));
+    }
 }
 
 }  // namespace

@@ -1,20 +1,28 @@
 // Leaving a moon: the writes reach the disk in the background, and once they
 // have, every edit, the player's record and "moon.dat" are there; the slot
 // is opened again only after its last write; a run killed while leaving
-// (at a chosen chunk file) keeps every edit of the save before it.
+// (at a chosen chunk file) keeps every edit of the save before it, and one
+// killed as its entity files are committed keeps every creature in exactly
+// one file, as of the save before or as of that leave.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <future>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "block_array.h"
 #include "chunk_file.h"
 #include "coordinates.h"
+#include "entity_files_support.h"
+#include "entity_store.h"
 #include "green_mob.h"
 #include "moon.h"
 #include "moon_slot.h"
@@ -28,10 +36,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using entity_files_support::NewMob;
+using entity_files_support::WorldIDs;
+
 constexpr int SLOT = 3;
 constexpr int RENDER_DISTANCE = 2;
 constexpr int PATCH_CHUNKS = (2 * RENDER_DISTANCE + 3) * (2 * RENDER_DISTANCE + 3);
 constexpr glm::ivec3 MARK_IN_CHUNK(16, 120, 16);
+constexpr glm::ivec3 CREATURE_IN_CHUNK(8, 121, 8);
+constexpr size_t CREATURE_EVERY_NTH_CHUNK = 4;
 
 void UseRenderDistance() {
     Options options = OptionsManager::GetOptions();
@@ -50,17 +63,59 @@ bool DriveUntilIdle(Moon& moon) {
     return true;
 }
 
-// The slot entered, its patch loaded and `mark` placed in every chunk of it.
+// The slot entered, its patch loaded with its entities (as the frame does)
+// and `mark` placed in every chunk of it.
 std::unique_ptr<Moon> EnterAndMarkEveryChunk(BlockID mark) {
     MoonSettings settings;
     settings.seed = 424242;
     std::unique_ptr<Moon> moon = LoadMoon(SLOT, settings);
     EXPECT_TRUE(DriveUntilIdle(*moon));
+    moon->GetEntityManager().LoadInitialEntities();
     ChunkManager& chunks = moon->GetChunkManager();
     for (Chunk* chunk : chunks.GetAllChunks())
         chunks.HandlePlayerModification(chunk->GetCoords() * CHUNK_SIZE + MARK_IN_CHUNK, mark);
     EXPECT_TRUE(DriveUntilIdle(*moon));
     return moon;
+}
+
+// The chunks of the patch whose entities are in the world, in a fixed order.
+std::vector<glm::ivec3> InnerChunks(Moon& moon) {
+    std::vector<glm::ivec3> inner;
+    for (const Chunk* chunk : moon.GetChunkManager().GetAllChunks())
+        if (!chunk->IsBorderChunk()) inner.push_back(chunk->GetCoords());
+    std::sort(inner.begin(), inner.end(),
+              [](glm::ivec3 a, glm::ivec3 b) { return std::tie(a.x, a.z) < std::tie(b.x, b.z); });
+    return inner;
+}
+
+glm::vec3 CreatureSpotIn(glm::ivec3 chunk) { return glm::vec3(chunk * CHUNK_SIZE + CREATURE_IN_CHUNK); }
+
+// A creature in every few inner chunks, from the `first`, registered at once.
+void AddCreatures(Moon& moon, size_t first) {
+    const std::vector<glm::ivec3> inner = InnerChunks(moon);
+    for (size_t i = first; i < inner.size(); i += CREATURE_EVERY_NTH_CHUNK)
+        moon.GetEntityManager().AddEntity(NewMob(CreatureSpotIn(inner[i])));
+    moon.GetEntityManager().SelfUpdate();
+}
+
+// The creature of the lowest id walks to the inner chunk `to`.
+void MoveFirstCreature(Moon& moon, size_t to) {
+    EntityManager& entities = moon.GetEntityManager();
+    entities.GetEntityByID(*WorldIDs(entities).begin())->PlaceAt(CreatureSpotIn(InnerChunks(moon)[to]));
+}
+
+// The child tells its parent the ids its world held as it left the moon:
+// the first time, saved whole, and the second time, killed while saving.
+fs::path WorldIDsFile(const std::string& leave) { return Storage::USER_DATA / ("world_ids_" + leave); }
+
+void RecordWorldIDs(Moon& moon, const std::string& leave) {
+    std::ofstream out(WorldIDsFile(leave));
+    for (uint64_t id : WorldIDs(moon.GetEntityManager())) out << id << '\n';
+}
+
+std::vector<uint64_t> RecordedWorldIDs(const std::string& leave) {
+    std::ifstream in(WorldIDsFile(leave));
+    return {std::istream_iterator<uint64_t>(in), std::istream_iterator<uint64_t>()};
 }
 
 // The mark stored in each readable chunk file of the slot.
@@ -164,29 +219,39 @@ TEST_F(LeavingMoon, TheEntityFilesAreWrittenByTheSlotsSaver) {
     EXPECT_EQ(ReadAllBytes(file).size(), 33u) << "the creature's record";
 }
 
-// The child: one save that completes, then more edits and a leave that stops
-// where the parent says, to be killed there.
+// The child: one save that completes, then more edits, more creatures, one
+// of them moved to another chunk, and a leave that stops where the parent
+// says, to be killed there.
 TEST(LeavingMoonChild, SavesThenLeavesAgain) {
-    if (!ChildTestRun()) GTEST_SKIP() << "run by KillWhileLeavingKeepsEveryEditOfTheSaveBefore";
+    if (!ChildTestRun()) GTEST_SKIP() << "run by the kill tests of LeavingMoon";
     Storage::Init();
     UseRenderDistance();
     std::unique_ptr<Moon> moon = EnterAndMarkEveryChunk(BlockID::beacon);
+    AddCreatures(*moon, 0);
+    RecordWorldIDs(*moon, "saved");
     SaveAndLeaveMoon(std::move(moon));
     SlotSaves::WaitFor(SLOT);
     moon = EnterAndMarkEveryChunk(BlockID::glass);
+    AddCreatures(*moon, CREATURE_EVERY_NTH_CHUNK / 2);
+    MoveFirstCreature(*moon, 1);
+    RecordWorldIDs(*moon, "leaving");
     StopAtPauseOfParent();
     SaveAndLeaveMoon(std::move(moon));
     SlotSaves::WaitFor(SLOT);
+}
+
+// Runs the child on a fresh slot until it stops at `pause` and kills it.
+bool KillChildWhileLeaving(const RenamePause& pause) {
+    std::error_code ec;
+    fs::remove_all(Storage::MoonFolder(SLOT), ec);
+    return RunChildTestUntilPaused("LeavingMoonChild.SavesThenLeavesAgain", pause);
 }
 
 TEST_F(LeavingMoon, KillWhileLeavingKeepsEveryEditOfTheSaveBefore) {
     // Killed as the leave starts, after its first chunk file, and halfway.
     for (const int stored_before_kill : {0, 1, PATCH_CHUNKS / 2}) {
         SCOPED_TRACE(testing::Message() << "killed after " << stored_before_kill << " chunk files");
-        std::error_code ec;
-        fs::remove_all(Storage::MoonFolder(SLOT), ec);
-        ASSERT_TRUE(RunChildTestUntilPaused("LeavingMoonChild.SavesThenLeavesAgain",
-                                            {".chunk", RenameMoment::BEFORE, stored_before_kill}));
+        ASSERT_TRUE(KillChildWhileLeaving({".chunk", RenameMoment::BEFORE, stored_before_kill}));
         const std::vector<BlockID> marks = StoredMarks();
         EXPECT_EQ(marks.size(), static_cast<size_t>(PATCH_CHUNKS));
         EXPECT_EQ(std::count(marks.begin(), marks.end(), BlockID::glass), stored_before_kill);
@@ -203,6 +268,37 @@ TEST_F(LeavingMoon, KillWhileLeavingKeepsEveryEditOfTheSaveBefore) {
         EXPECT_EQ(CountTemporaryFiles(), 0);
         delete reopened;
         SlotSaves::WaitFor(SLOT);
+    }
+}
+
+// The leave's entity files are staged in a folder of their own that one
+// rename commits. Killed just before it, the folder opened again holds the
+// creatures of the save before; just after it, those of the leave; either
+// way each in exactly one file.
+TEST_F(LeavingMoon, KillAtTheEntityCommitKeepsEachCreatureInExactlyOneFile) {
+    struct Case {
+        RenameMoment moment;  // of the rename of "entities/staged" to "entities/committed"
+        const char* world_kept;
+    };
+    const Case cases[] = {{RenameMoment::BEFORE, "saved"}, {RenameMoment::AFTER, "leaving"}};
+    const fs::path entities = EntityFolderOf(Storage::MoonFolder(SLOT));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "killed " << (c.moment == RenameMoment::BEFORE ? "before" : "after")
+                                        << " the commit");
+        ASSERT_TRUE(KillChildWhileLeaving({"committed", c.moment, 0}));
+        EXPECT_EQ(fs::is_directory(entities / "staged"), c.moment == RenameMoment::BEFORE);
+        EXPECT_EQ(fs::is_directory(entities / "committed"), c.moment == RenameMoment::AFTER);
+        const std::vector<uint64_t> saved = RecordedWorldIDs("saved");
+        ASSERT_GT(RecordedWorldIDs("leaving").size(), saved.size());
+        ASSERT_FALSE(saved.empty());
+
+        EntityStore reopened;
+        reopened.Open(entities);
+        std::vector<uint64_t> stored = reopened.StoredIDs();  // one per record: a creature filed twice shows twice
+        std::sort(stored.begin(), stored.end());
+        EXPECT_EQ(stored, RecordedWorldIDs(c.world_kept));
+        EXPECT_FALSE(fs::exists(entities / "staged"));
+        EXPECT_FALSE(fs::exists(entities / "committed"));
     }
 }
 

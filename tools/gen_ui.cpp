@@ -283,20 +283,29 @@ Canvas ModeButton(const art::Font& font, const std::string& word, bool left_half
     return canvas;
 }
 
+// The crosshair: four white bars round a white dot, each outlined by a thin
+// dark rim so that it stands out over pale sky as well as dark ground. The
+// white's edges lie on even pixel lines, so the first mip level keeps whole
+// white texels, and the bars are 6 pixels thick, so a small window, whose
+// pixels each span 2 to 3 of these, still has pixels all over white.
 Canvas Crosshair() {
     constexpr int S = 50;
+    constexpr float BAR_HALF_THICKNESS = 3.0f, BAR_INNER_END = 5.0f, BAR_OUTER_END = 21.0f;
+    constexpr float DOT_HALF = 1.0f, RIM_WIDTH = 1.0f;
     Canvas canvas(S, S);
-    const vec2 c(25.0f, 25.0f);
-    const Shape arms = [&](vec2 p) {
-        float d = 1e9f;
-        for (vec2 dir : {vec2(1, 0), vec2(-1, 0), vec2(0, 1), vec2(0, -1)})
-            d = std::min(d, art::SegmentDistance(p, c + dir * 6.0f, c + dir * 15.0f));
+    const vec2 c(S * 0.5f);
+    const Shape marks = [&](vec2 p) {
+        float d = art::BoxDistance(p, c, vec2(DOT_HALF));
+        for (const vec2 axis : {vec2(1, 0), vec2(0, 1)}) {
+            const vec2 half = axis * (BAR_OUTER_END - BAR_INNER_END) * 0.5f + (vec2(1) - axis) * BAR_HALF_THICKNESS;
+            for (const float side : {-1.0f, 1.0f})
+                d = std::min(d, art::BoxDistance(p, c + axis * side * (BAR_INNER_END + BAR_OUTER_END) * 0.5f, half));
+        }
         return d;
     };
     const Box box{0, 0, S, S};
-    Fill(canvas, box, [&](vec2 p) { return std::min(arms(p), glm::length(p - c)) - 2.2f; }, Hex(0x000000, 0.55f));
-    Fill(canvas, box, [&](vec2 p) { return arms(p) - 1.0f; }, Hex(0xffffff));
-    Fill(canvas, box, [&](vec2 p) { return glm::length(p - c) - 1.0f; }, Hex(0xffffff));
+    Fill(canvas, box, [&](vec2 p) { return marks(p) - RIM_WIDTH; }, Hex(0x000000, 0.55f));
+    Fill(canvas, box, marks, Hex(0xffffff));
     return canvas;
 }
 

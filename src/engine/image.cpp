@@ -4,8 +4,10 @@
 #include <glad/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <mutex>
+#include <numeric>
 #include <set>
 #include <string>
 
@@ -14,8 +16,6 @@
 #include <stb_image.h>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
-
-#include <glm/glm.hpp>
 
 #include "file_io.h"
 
@@ -47,27 +47,82 @@ void UploadLevel(int level, const uint8_t* pixels, int width, int height, bool h
                  GL_UNSIGNED_BYTE, pixels);
 }
 
-// The 2 x 2 texels from `corner` (clamped to the picture) averaged into
-// `out`, colours weighted by alpha; a fully clear block keeps its plain
-// average colour.
-void AverageTexelBlock(const uint8_t* pixels, int width, int height, int channels, glm::ivec2 corner, uint8_t* out) {
-    uint32_t weighted[3] = {0, 0, 0}, plain[3] = {0, 0, 0}, alpha_sum = 0;
-    for (int dy = 0; dy < 2; ++dy) {
-        for (int dx = 0; dx < 2; ++dx) {
-            const int x = std::min(corner.x + dx, width - 1), y = std::min(corner.y + dy, height - 1);
-            const uint8_t* texel = &pixels[(static_cast<size_t>(y) * width + x) * channels];
-            const uint32_t alpha = channels == 4 ? texel[3] : 255u;
-            alpha_sum += alpha;
-            for (int c = 0; c < 3; ++c) {
-                weighted[c] += texel[c] * alpha;
-                plain[c] += texel[c];
-            }
+// The source texels along one axis under one destination texel, and the
+// share of each that lies under it. Shrinking `size` texels to `half`, a
+// destination texel covers size / half of them: 1 or 2 when the size is 1
+// or even, just over 2 (3 for a size of 3) when it is odd, so never more
+// than 3. Shares are in units of 1 / half of a source texel over their
+// common factor: halving an even size weighs each of the two texels 1.
+struct Footprint {
+    int first = 0;                        // the first source texel covered
+    int count = 0;                        // how many from `first` on
+    std::array<uint32_t, 3> shares = {};  // the share of each
+    uint32_t total = 0;                   // of all the shares
+};
+
+Footprint FootprintOf(int index, int size, int half) {
+    const int64_t start = static_cast<int64_t>(index) * size, end = start + size;
+    const int64_t unit = std::gcd(size, half);
+    Footprint footprint;
+    footprint.first = static_cast<int>(start / half);
+    for (int64_t texel = footprint.first; texel * half < end; ++texel) {
+        const int64_t covered = std::min(end, (texel + 1) * half) - std::max(start, texel * half);
+        footprint.shares[footprint.count++] = static_cast<uint32_t>(covered / unit);
+    }
+    footprint.total = static_cast<uint32_t>(size / unit);
+    return footprint;
+}
+
+// sum / count rounded to nearest, halves up, for a quotient of 0 to 255.
+// Halving an even size keeps its sums within 32 bits, where dividing is
+// much quicker.
+uint8_t RoundedQuotient(uint64_t sum, uint64_t count) {
+    const uint64_t rounded = sum + count / 2;
+    if (rounded <= UINT32_MAX)
+        return static_cast<uint8_t>(static_cast<uint32_t>(rounded) / static_cast<uint32_t>(count));
+    return static_cast<uint8_t>(rounded / count);
+}
+
+// Colour sums of the texels under one destination texel (footprints across
+// and up), each texel weighted by its share times, with BY_ALPHA, its
+// alpha; the last sum is that of the weights.
+template <int CHANNELS, bool BY_ALPHA>
+std::array<uint64_t, 4> WeightedSums(const uint8_t* pixels, int width, const Footprint& across, const Footprint& up) {
+    std::array<uint64_t, 4> sums = {0, 0, 0, 0};
+    for (int j = 0; j < up.count; ++j) {
+        const uint8_t* texel = &pixels[(static_cast<size_t>(up.first + j) * width + across.first) * CHANNELS];
+        for (int i = 0; i < across.count; ++i, texel += CHANNELS) {
+            const uint64_t weight = static_cast<uint64_t>(up.shares[j]) * across.shares[i] * (BY_ALPHA ? texel[3] : 1u);
+            for (int c = 0; c < 3; ++c) sums[c] += texel[c] * weight;
+            sums[3] += weight;
         }
     }
-    // Sums divided with rounding to nearest.
-    for (int c = 0; c < 3; ++c)
-        out[c] = static_cast<uint8_t>(alpha_sum > 0 ? (weighted[c] + alpha_sum / 2) / alpha_sum : (plain[c] + 2) / 4);
-    if (channels == 4) out[3] = static_cast<uint8_t>((alpha_sum + 2) / 4);
+    return sums;
+}
+
+// The texels under one destination texel averaged into `out` by the share
+// of each that lies under it, colours weighted by alpha; a fully clear
+// footprint keeps its plain average colour.
+template <int CHANNELS>
+void AverageFootprint(const uint8_t* pixels, int width, const Footprint& across, const Footprint& up, uint8_t* out) {
+    constexpr bool HAS_ALPHA = CHANNELS == 4;
+    std::array<uint64_t, 4> sums = WeightedSums<CHANNELS, HAS_ALPHA>(pixels, width, across, up);
+    const uint64_t alpha_sum = sums[3];
+    if (alpha_sum == 0) sums = WeightedSums<CHANNELS, false>(pixels, width, across, up);
+    for (int c = 0; c < 3; ++c) out[c] = RoundedQuotient(sums[c], sums[3]);
+    if (HAS_ALPHA) out[3] = RoundedQuotient(alpha_sum, static_cast<uint64_t>(across.total) * up.total);
+}
+
+// Every destination texel of the `half_width` x `half_height` level.
+template <int CHANNELS>
+void HalveInto(const uint8_t* pixels, int width, int height, int half_width, int half_height, uint8_t* half) {
+    std::vector<Footprint> columns;
+    for (int x = 0; x < half_width; ++x) columns.push_back(FootprintOf(x, width, half_width));
+    for (int y = 0; y < half_height; ++y) {
+        const Footprint row = FootprintOf(y, height, half_height);
+        for (int x = 0; x < half_width; ++x, half += CHANNELS)
+            AverageFootprint<CHANNELS>(pixels, width, columns[x], row, half);
+    }
 }
 
 // Level 0 and every halving down to 1 x 1.
@@ -132,10 +187,10 @@ unsigned int UploadTexture2D(const Image& image, TextureFilter filter) {
 std::vector<uint8_t> HalveMipLevel(const uint8_t* pixels, int width, int height, int channels) {
     const int half_width = std::max(width / 2, 1), half_height = std::max(height / 2, 1);
     std::vector<uint8_t> half(static_cast<size_t>(half_width) * half_height * channels);
-    for (int y = 0; y < half_height; ++y)
-        for (int x = 0; x < half_width; ++x)
-            AverageTexelBlock(pixels, width, height, channels, {2 * x, 2 * y},
-                              &half[(static_cast<size_t>(y) * half_width + x) * channels]);
+    if (channels == 4)
+        HalveInto<4>(pixels, width, height, half_width, half_height, half.data());
+    else
+        HalveInto<3>(pixels, width, height, half_width, half_height, half.data());
     return half;
 }
 

@@ -38,9 +38,11 @@ void FillTexture2D(unsigned int texture, const uint8_t* pixels, int width, int h
                    bool mip_levels = false);
 
 // The next mip level of RGB8 or RGBA8 pixels (`channels` 3 or 4): each texel
-// averages the 2 x 2 texels under it, colours weighted by their alpha, so
-// the level drawn over any ground looks like the area average of the level
-// below. Halving an odd size rounds down, as OpenGL does.
+// is the area average of the texels under it, colours weighted by their
+// alpha, so the level drawn over any ground looks like the level below
+// averaged. Sizes halve as OpenGL halves them, rounding down; a texel of a
+// halved odd size covers a little over 2 texels (all 3 of a 3-wide level)
+// and takes each by the part of it that it covers.
 std::vector<uint8_t> HalveMipLevel(const uint8_t* pixels, int width, int height, int channels);
 
 // Writes RGB8 rows (bottom row first, as read back from OpenGL) as a PNG

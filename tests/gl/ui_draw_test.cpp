@@ -1,6 +1,7 @@
 // Interface drawing: the in-game interface covers geometry right at the eye,
 // a hovered button draws darker, text puts glyph coverage on the screen in
-// its colour, and the canvas is centred inside a window of another aspect.
+// its colour, the canvas is centred inside a window of another aspect, and
+// art drawn smaller than it is painted stays legible.
 #include <gtest/gtest.h>
 
 #include <glad/gl.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "shader_suite.h"
@@ -28,15 +30,23 @@ std::array<uint8_t, 4> PixelAt(int x, int y) {
     return rgba;
 }
 
-// A fresh frame: black, depth cleared to `depth`, blending as the game sets it.
-void ClearFrame(float depth = 1.0f) {
-    Viewport::SetDimensions(WIDTH, HEIGHT);
+// What a fresh frame starts from: the window's size in pixels, the colour
+// behind the interface and the depth cleared to.
+struct Frame {
+    glm::ivec2 size{WIDTH, HEIGHT};
+    glm::vec3 ground{0.0f};
+    float depth = 1.0f;
+};
+
+// A fresh frame, the canvas fitted to its size, blending as the game sets it.
+void ClearFrame(const Frame& frame = {}) {
+    Viewport::SetDimensions(frame.size.x, frame.size.y);
     UIRescale();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_DEPTH_TEST);
-    glClearColor(0, 0, 0, 1);
-    glClearDepth(depth);
+    glClearColor(frame.ground.r, frame.ground.g, frame.ground.b, 1);
+    glClearDepth(frame.depth);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glClearDepth(1.0);
     ShaderManager::UI_IMAGE_SHADER.Use();
@@ -66,7 +76,7 @@ void SpreadOverPixels(double value, glm::vec2 low, glm::vec2 size, std::vector<d
 }
 
 TEST_F(UIDrawTest, InterfaceCoversGeometryAtTheEye) {
-    ClearFrame(0.0f);  // as if a block filled the view right in front of the camera
+    ClearFrame({.depth = 0.0f});  // as if a block filled the view right in front of the camera
     UIGame ui;
     ui.GetPauseMenu().SetActive(true);  // the whole canvas darkened, buttons on top
     ui.Render();
@@ -212,14 +222,20 @@ std::vector<double> AreaAverageOverBlack(const Image& art, glm::vec2 corner, glm
     return average;
 }
 
+// The window pixels that show the canvas rectangle (corner, size): from the
+// first corner up to, not including, the second.
+std::pair<glm::ivec2, glm::ivec2> WindowPixelsOf(glm::vec2 corner, glm::vec2 size) {
+    const glm::mat4 to_window = UIGetVirtualToWindow();
+    return {glm::ivec2(glm::floor(glm::vec2(to_window * glm::vec4(corner, 0, 1)))),
+            glm::ivec2(glm::ceil(glm::vec2(to_window * glm::vec4(corner + size, 0, 1))))};
+}
+
 // How far the drawn brightness strays from `expected` over the window pixels
 // that show the canvas rectangle (corner, size), as a share of the detail
 // expected there (the summed difference of `expected` from its mean).
 double StrayFromAverage(const std::vector<uint8_t>& frame, const std::vector<double>& expected, glm::vec2 corner,
                         glm::vec2 size) {
-    const glm::mat4 to_window = UIGetVirtualToWindow();
-    const glm::ivec2 low(glm::floor(glm::vec2(to_window * glm::vec4(corner, 0, 1))));
-    const glm::ivec2 high(glm::ceil(glm::vec2(to_window * glm::vec4(corner + size, 0, 1))));
+    const auto [low, high] = WindowPixelsOf(corner, size);
     std::vector<size_t> box;
     for (int y = low.y; y < high.y; ++y)
         for (int x = low.x; x < high.x; ++x) box.push_back(static_cast<size_t>(y) * WIDTH + x);
@@ -258,6 +274,90 @@ TEST_F(UIDrawTest, SmallArtIsTheAreaAverageOfItsPixels) {
         const std::vector<double> expected =
             AreaAverageOverBlack(LoadImageRGBA(UIImagePath(c.file)), c.art_corner, c.art_size);
         EXPECT_LT(StrayFromAverage(ReadFrame(), expected, c.corner, c.size), 0.5) << c.what;
+    }
+}
+
+// A window of another size drawn offscreen: while it lives, drawing and
+// reading go to its own colour and depth buffers.
+class OffscreenWindow {
+public:
+    explicit OffscreenWindow(glm::ivec2 size) {
+        const GLenum formats[2] = {GL_RGBA8, GL_DEPTH_COMPONENT24};
+        const GLenum attachments[2] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
+        glGenFramebuffers(1, &framebuffer_);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        glGenRenderbuffers(2, buffers_);
+        for (int i = 0; i < 2; ++i) {
+            glBindRenderbuffer(GL_RENDERBUFFER, buffers_[i]);
+            glRenderbufferStorage(GL_RENDERBUFFER, formats[i], size.x, size.y);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachments[i], GL_RENDERBUFFER, buffers_[i]);
+        }
+        glViewport(0, 0, size.x, size.y);
+    }
+    ~OffscreenWindow() {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &framebuffer_);
+        glDeleteRenderbuffers(2, buffers_);
+        glViewport(0, 0, WIDTH, HEIGHT);
+    }
+    OffscreenWindow(const OffscreenWindow&) = delete;
+    OffscreenWindow& operator=(const OffscreenWindow&) = delete;
+
+    bool Ok() const { return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE; }
+
+private:
+    GLuint framebuffer_ = 0;
+    GLuint buffers_[2] = {0, 0};
+};
+
+// How white the whitest window pixel showing the canvas rectangle (corner,
+// size) is: the dimmest of its three channels, so a bright but coloured
+// ground does not count as white.
+int WhitestPixel(glm::vec2 corner, glm::vec2 size) {
+    const auto [low, high] = WindowPixelsOf(corner, size);
+    const glm::ivec2 extent = high - low;
+    std::vector<uint8_t> pixels(static_cast<size_t>(extent.x) * extent.y * 4);
+    glReadPixels(low.x, low.y, extent.x, extent.y, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    int whitest = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        whitest = std::max(whitest, static_cast<int>(std::min({pixels[i], pixels[i + 1], pixels[i + 2]})));
+    return whitest;
+}
+
+// The crosshair stays a white mark on windows smaller than the canvas (at
+// 800x600 a window pixel spans 2.4 of its texels, at 1366x768 1.4): each arm
+// still shows a pixel of almost pure white, over pale sky and dark ground
+// alike.
+TEST_F(UIDrawTest, CrosshairArmsStayWhiteOnSmallWindows) {
+    constexpr int WHITE_ENOUGH = 200;
+    const glm::vec3 sky(0.55f, 0.68f, 0.82f), ground(0.16f, 0.14f, 0.12f);
+    struct Case {
+        glm::ivec2 window;
+        const char* behind;
+        glm::vec3 colour;
+    };
+    const Case cases[] = {{{800, 600}, "sky", sky},
+                          {{800, 600}, "ground", ground},
+                          {{1366, 768}, "sky", sky},
+                          {{1366, 768}, "ground", ground}};
+    // Each arm's stretch of the canvas, clear of the dot at the centre (960, 540).
+    struct Arm {
+        const char* name;
+        glm::vec2 corner, size;
+    };
+    const Arm arms[] = {{"right", {967, 534}, {18, 12}},
+                        {"left", {935, 534}, {18, 12}},
+                        {"top", {954, 547}, {12, 18}},
+                        {"bottom", {954, 515}, {12, 18}}};
+    for (const Case& c : cases) {
+        OffscreenWindow window(c.window);
+        ASSERT_TRUE(window.Ok());
+        ClearFrame({c.window, c.colour});
+        UIGame ui;
+        ui.Render();
+        for (const Arm& arm : arms)
+            EXPECT_GE(WhitestPixel(arm.corner, arm.size), WHITE_ENOUGH)
+                << "the " << arm.name << " arm at " << c.window.x << "x" << c.window.y << " over " << c.behind;
     }
 }
 

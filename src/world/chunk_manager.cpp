@@ -328,7 +328,9 @@ std::vector<glm::ivec3> ChunkManager::RemoveLeavingChunks(const ChunkPatch& patc
 
 // The entities of the ring, of the chunks that left and of those that left
 // while held are stored in one go; the entities of every chunk stored are
-// then no longer in the world. A held chunk's are, as before.
+// then no longer in the world, while a chunk whose store was held keeps its
+// place in `chunks_with_entities_` (and, out of the map, waits to be tried
+// again).
 void ChunkManager::StoreEntitiesOf(std::vector<glm::ivec3> chunks) {
     for (uint64_t id : held_outside_map_) chunks.push_back(ChunkIDToCoords(id));
     const std::unordered_set<uint64_t> held = entities_ ? entities_->UnloadEntitiesOfChunks(chunks) : std::unordered_set<uint64_t>{};

@@ -33,6 +33,9 @@ constexpr size_t MAX_CHUNKS_RETIRED_PER_FRAME = 4;
 // Files a batch save writes at once: syncs running side by side share the
 // file system's commits, so a whole patch reaches the disk in one go.
 constexpr unsigned SAVE_WRITER_THREADS = 8;
+// While the disk refuses a chunk file, its write is tried again this often
+// (and at once after any other write lands).
+constexpr int CHUNK_WRITE_RETRY_MS = 2000;
 constexpr float PLAYER_GRAVITY = 5.0f;
 constexpr float MOB_GRAVITY = 10.0f;
 

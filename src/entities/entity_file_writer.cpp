@@ -115,7 +115,8 @@ size_t CountFiles(const std::deque<std::vector<FileChange>>& batches) {
 
 }  // namespace
 
-EntityFileWriter::EntityFileWriter() : thread_([this] { Loop(); }) {}
+EntityFileWriter::EntityFileWriter(std::shared_ptr<WriteRefusals> refusals)
+    : refusals_(std::move(refusals)), thread_([this] { Loop(); }) {}
 
 EntityFileWriter::~EntityFileWriter() {
     {
@@ -214,6 +215,7 @@ void EntityFileWriter::Loop() {
             batches_.pop_front();
             stalled_ = false;
             reported_ = false;
+            if (refusals_) refusals_->Landed(WriteRefusals::ENTITY_FILES);
         } else {
             if (!reported_)
                 std::fprintf(stderr, "Could not store the entities in %s (%s); trying again later\n",
@@ -221,6 +223,7 @@ void EntityFileWriter::Loop() {
             reported_ = true;
             error_ = error;
             stalled_ = true;
+            if (refusals_) refusals_->Refused(WriteRefusals::ENTITY_FILES);
             if (last_try) GiveUp();
         }
         done_cv_.notify_all();

@@ -17,12 +17,15 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
+
+#include "write_refusals.h"
 
 // One file's new content; nothing: the file is removed.
 struct FileChange {
@@ -32,7 +35,8 @@ struct FileChange {
 
 class EntityFileWriter {
 public:
-    EntityFileWriter();
+    // `refusals`, when given, hears of every batch refused or landed.
+    explicit EntityFileWriter(std::shared_ptr<WriteRefusals> refusals = nullptr);
     // Lands everything handed over (a batch that could not land is tried
     // once more; what still cannot is reported), then stops.
     ~EntityFileWriter();
@@ -72,6 +76,7 @@ private:
     void GiveUp();
     void RequestRetry();  // under the mutex
 
+    std::shared_ptr<WriteRefusals> refusals_;
     std::mutex mutex_;
     std::condition_variable work_cv_;
     std::condition_variable done_cv_;

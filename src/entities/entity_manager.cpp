@@ -430,7 +430,7 @@ bool EntityManager::BoxHitsSolidBlock(const AABB& box) const {
 
 void EntityManager::SetChunkManager(const ChunkManager* chunks) {
     chunks_ = chunks;
-    if (chunks_) store_.Open(EntityFolderOf(Storage::MoonFolder(chunks_->GetMoonID())));
+    if (chunks_) store_.Open(EntityFolderOf(Storage::MoonFolder(chunks_->GetMoonID())), chunks_->GetWriteRefusals());
 }
 
 void EntityManager::FlushEntityFiles() { store_.Flush(); }

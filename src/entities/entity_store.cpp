@@ -30,8 +30,9 @@ bool AnyLiving(const std::vector<Entity*>& entities) {
 EntityStore::EntityStore() = default;
 EntityStore::~EntityStore() = default;  // the writer lands every batch before it stops
 
-void EntityStore::Open(fs::path folder) {
+void EntityStore::Open(fs::path folder, std::shared_ptr<WriteRefusals> refusals) {
     folder_ = std::move(folder);
+    refusals_ = std::move(refusals);
     folder_made_ = false;
     std::error_code ec;
     if (fs::is_directory(folder_, ec)) EntityFileWriter::Recover(folder_);
@@ -45,7 +46,7 @@ bool EntityStore::HasFolder() const {
 fs::path EntityStore::PathOf(uint64_t chunk_id) const { return folder_ / (std::to_string(chunk_id) + ".dat"); }
 
 EntityFileWriter& EntityStore::Writer() {
-    if (!writer_) writer_ = std::make_shared<EntityFileWriter>();
+    if (!writer_) writer_ = std::make_shared<EntityFileWriter>(refusals_);
     return *writer_;
 }
 
@@ -128,7 +129,7 @@ EntityStore::LastStore EntityStore::StoreForLeaving(const std::vector<ChunkEntit
     std::vector<FileChange> changes = Plan(chunks, locate, batch);
     SettleAccount(batch, Afterwards::STAY_IN_WORLD);
     std::shared_ptr<EntityFileWriter> writer = std::move(writer_);
-    if (!writer && !changes.empty()) writer = std::make_shared<EntityFileWriter>();
+    if (!writer && !changes.empty()) writer = std::make_shared<EntityFileWriter>(refusals_);
     return {std::move(batch.kept.held_chunks), [writer, changes = std::move(changes)]() mutable {
                 if (!writer) return;
                 writer->Commit(std::move(changes));

@@ -35,8 +35,9 @@ public:
     EntityStore& operator=(const EntityStore&) = delete;
 
     // The slot's entity folder; finishes a batch a killed run committed and
-    // drops one it had not.
-    void Open(std::filesystem::path folder);
+    // drops one it had not. `refusals`, when given, hears of every batch the
+    // disk refuses or takes.
+    void Open(std::filesystem::path folder, std::shared_ptr<WriteRefusals> refusals = nullptr);
     bool HasFolder() const;
     // Whether the chunk has a file, pending stores included.
     bool HasFile(uint64_t chunk_id);
@@ -139,6 +140,7 @@ private:
 
     std::filesystem::path folder_;
     bool folder_made_ = false;
+    std::shared_ptr<WriteRefusals> refusals_;
     std::shared_ptr<EntityFileWriter> writer_;  // made at the first store; handed over at leaving
     std::unordered_map<uint64_t, RecordPlace> records_;  // entity id -> where its record is
     // Chunks whose damaged file was read and still stands in place.

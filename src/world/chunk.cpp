@@ -56,7 +56,13 @@ std::filesystem::path Chunk::GetFilePath() const {
     return ChunkFilePath(chunk_manager_->GetMoonID(), GetID());
 }
 
+void Chunk::LoadFromRefusedFile(std::vector<uint8_t> file) {
+    refused_file_ = std::move(file);
+    unsaved_blocks_ = true;
+}
+
 void Chunk::SetBlock(glm::ivec3 local_voxel, BlockID block) {
+    unsaved_blocks_ = true;
     std::unique_lock lock(data_mutex_);
     blocks_[GetChunkIndex(local_voxel.x, local_voxel.y, local_voxel.z)] = block;
 }
@@ -70,6 +76,11 @@ void Chunk::LoadBlocks() {
     SetState(ChunkState::LOADING_BLOCKS);
     const std::filesystem::path path = ChunkFilePath(job_.moon_id, GetID());
     std::unique_lock lock(data_mutex_);
+    if (!refused_file_.empty()) {
+        const bool decoded = DecodeChunkFile(refused_file_, blocks_);
+        std::vector<uint8_t>().swap(refused_file_);
+        if (decoded) return;
+    }
     std::error_code ec;
     if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
         if (LoadChunkFromDisk(path, blocks_)) return;

@@ -197,6 +197,12 @@ public:
     std::filesystem::path GetFilePath() const;
     // A damaged file of this chunk could not be set aside: it is never written over.
     bool KeepsDamagedFile() const { return damaged_file_in_place_.load(std::memory_order_acquire); }
+    // Main thread, before the chunk's first job: the disk refused the chunk's
+    // last write, so its blocks are to be loaded from that file's bytes.
+    void LoadFromRefusedFile(std::vector<uint8_t> file);
+    // Main thread: the blocks hold what neither the chunk's file nor the
+    // terrain generator gives back (an edit, or blocks the disk refused).
+    bool HasUnsavedBlocks() const { return unsaved_blocks_; }
 
     // Main thread: edits one local voxel under the data lock, so jobs of this
     // chunk and of its neighbours never see a half-made change.
@@ -256,6 +262,8 @@ private:
     std::atomic<int32_t> pins_{0};
     std::atomic<bool> marked_for_delete_{false};
     std::atomic<bool> damaged_file_in_place_{false};
+    bool unsaved_blocks_ = false;            // main thread
+    std::vector<uint8_t> refused_file_;      // set before the first job, taken by LoadBlocks
 
     std::vector<BlockVertex> opaque_vertices_;
     std::vector<uint16_t> opaque_indices_;

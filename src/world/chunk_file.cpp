@@ -39,19 +39,22 @@ bool WriteChunkToDisk(const std::filesystem::path& path, const BlockID* blocks) 
     return WriteFileAtomically(path, records.data(), records.size());
 }
 
-bool LoadChunkFromDisk(const std::filesystem::path& path, BlockID* blocks) {
-    const std::optional<std::vector<uint8_t>> bytes = ReadFileCapped(path, MAX_CHUNK_FILE_SIZE);
-    if (!bytes) return false;
-    const size_t record_count = bytes->size() / 2;  // an odd last byte is ignored
+bool DecodeChunkFile(const std::vector<uint8_t>& bytes, BlockID* blocks) {
+    const size_t record_count = bytes.size() / 2;  // an odd last byte is ignored
     size_t filled = 0;
     // Runs past the chunk's last cell are cut there and later ones ignored.
     for (size_t r = 0; r < record_count && filled < BLOCKS_IN_CHUNK; ++r) {
-        const size_t count = std::min<size_t>((*bytes)[2 * r], BLOCKS_IN_CHUNK - filled);
-        const uint8_t block = (*bytes)[2 * r + 1];
+        const size_t count = std::min<size_t>(bytes[2 * r], BLOCKS_IN_CHUNK - filled);
+        const uint8_t block = bytes[2 * r + 1];
         if (count == 0) continue;
         if (!BlockIDIsValid(block)) return false;
         std::memset(blocks + filled, block, count);
         filled += count;
     }
     return filled == BLOCKS_IN_CHUNK;
+}
+
+bool LoadChunkFromDisk(const std::filesystem::path& path, BlockID* blocks) {
+    const std::optional<std::vector<uint8_t>> bytes = ReadFileCapped(path, MAX_CHUNK_FILE_SIZE);
+    return bytes && DecodeChunkFile(*bytes, blocks);
 }

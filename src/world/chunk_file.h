@@ -25,10 +25,14 @@ std::vector<uint8_t> EncodeChunkFile(const BlockID* blocks);
 // Writes the whole file through a temporary file and a rename. False on failure.
 bool WriteChunkToDisk(const std::filesystem::path& path, const BlockID* blocks);
 
-// Fills all 131072 cells from the file and returns true, or returns false when
-// the file cannot be trusted: missing, not a regular file, unreadable, larger
-// than MAX_CHUNK_FILE_SIZE, covering fewer than 131072 cells, or naming a
-// block kind outside the table before the last cell. Runs past the last cell
-// are cut there and later records ignored, as the format says. On false the array's contents are
+// Fills all 131072 cells from a file's bytes and returns true, or returns
+// false when they cannot be trusted: covering fewer than 131072 cells, or
+// naming a block kind outside the table before the last cell. An odd last
+// byte is ignored; runs past the last cell are cut there and later records
+// ignored, as the format says. On false the array's contents are
 // unspecified; the caller must fill it another way.
+bool DecodeChunkFile(const std::vector<uint8_t>& bytes, BlockID* blocks);
+
+// DecodeChunkFile of the file at `path`; false too when it is missing, not a
+// regular file, unreadable or larger than MAX_CHUNK_FILE_SIZE.
 bool LoadChunkFromDisk(const std::filesystem::path& path, BlockID* blocks);

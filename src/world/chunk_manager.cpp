@@ -119,7 +119,8 @@ void ChunkManager::Start(int moon_id, const MoonSettings& moon_settings, EntityM
     const int widest = 2 * MAX_RENDER_DISTANCE + 3;
     block_memory_.reserve(static_cast<size_t>(widest * widest));
     entities_ = entities;
-    saver_ = std::make_unique<ChunkSaver>();
+    refusals_ = std::make_shared<WriteRefusals>();
+    saver_ = std::make_shared<ChunkSaver>(refusals_);
     worker_pool_ = worker_count == 0 ? new ChunkWorkerPool() : new ChunkWorkerPool(worker_count);
 }
 
@@ -346,7 +347,8 @@ void ChunkManager::StoreEntitiesOf(std::vector<glm::ivec3> chunks) {
 }
 
 // A chunk that left but still waits for a job comes back as it is; any other
-// is made anew once its last file write has landed. A chunk whose store was
+// is made anew once the first try of its last file write is over, from the
+// file the disk refused, if any, else from its file or the terrain. A chunk whose store was
 // held while it was away comes back with its entities still in the world.
 Chunk* ChunkManager::ReviveOrCreate(glm::ivec3 coords, bool is_border_chunk) {
     const uint64_t id = ChunkCoordsToID(coords);
@@ -358,8 +360,10 @@ Chunk* ChunkManager::ReviveOrCreate(glm::ivec3 coords, bool is_border_chunk) {
         chunks_[id] = chunk;
         return chunk;
     }
-    saver_->WaitFor(ChunkFilePath(moon_id_, id));
-    return CreateChunk(coords, is_border_chunk);
+    std::optional<std::vector<uint8_t>> refused = saver_->WaitForFile(ChunkFilePath(moon_id_, id));
+    Chunk* chunk = CreateChunk(coords, is_border_chunk);
+    if (refused) chunk->LoadFromRefusedFile(std::move(*refused));
+    return chunk;
 }
 
 // Deleting a chunk hands a copy of its blocks to the saver and frees its
@@ -381,7 +385,7 @@ void ChunkManager::RetireIdleLeavingChunks(size_t limit) {
 void ChunkManager::DeleteChunk(Chunk* chunk) {
     chunk->MarkForDelete();
     if (BlocksToSave(chunk)) {
-        saver_->Submit({chunk->GetFilePath(), CopyOfBlocks(chunk->GetBlocks())});
+        saver_->Submit({chunk->GetFilePath(), CopyOfBlocks(chunk->GetBlocks()), chunk->HasUnsavedBlocks()});
     }
     ReuseBlockMemory(chunk->GetID());
     running_kind_.erase(chunk);
@@ -633,7 +637,9 @@ void ChunkManager::UpdateGlobalLighting() {
 // The loaded chunks' arrays leave the pool with their jobs, so nothing is
 // copied; the chunks go with them (their buffers freed here, on the main
 // thread), and so does the saver with the writes of chunks that left
-// earlier. The pool's other arrays belonged to chunks now gone and are freed,
+// earlier and the files the disk refused. The saver finishes first: what it
+// holds is older than the loaded chunks, which may have come back from a
+// refused file since. The pool's other arrays belonged to chunks now gone and are freed,
 // and every container gives its storage back, not only its entries.
 SlotSaves::Step ChunkManager::TakeChunksForSaving() {
     RetireIdleLeavingChunks(leaving_.size());
@@ -648,8 +654,8 @@ SlotSaves::Step ChunkManager::TakeChunksForSaving() {
     Release(held_outside_map_);
     std::shared_ptr<ChunkSaver> saver = std::move(saver_);
     return [jobs, saver]() mutable {
-        WriteChunkFiles(std::move(*jobs));
         saver.reset();  // its last writes done
+        WriteChunkFiles(std::move(*jobs));
     };
 }
 

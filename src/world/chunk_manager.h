@@ -9,7 +9,8 @@
 // a chunk's light never runs while a neighbour's job reads it, and a job that
 // reads neighbours never runs while one of them rebuilds its light; a chunk
 // that left the patch is deleted only when no job of its own or of a
-// neighbour runs, and its file is written before it can be read again; a
+// neighbour runs, and its file is written before it can be read again (or,
+// when the disk refused that write, it comes back from the refused file); a
 // chunk whose entity store was held keeps its entities in the world (its
 // place in `chunks_with_entities_` unchanged) until a store of it succeeds,
 // even after it has left the map.
@@ -34,6 +35,7 @@
 #include "frustum.h"
 #include "moon_settings.h"
 #include "slot_saves.h"
+#include "write_refusals.h"
 
 class ChunkWorkerPool;
 class EntityManager;
@@ -135,6 +137,10 @@ public:
     AdjacentNeighbors GetAdjacentNeighbors(glm::ivec3 chunk_coords) const;
     AllNeighbors GetAllNeighbors(glm::ivec3 chunk_coords) const;
     bool HasEntitiesInWorld(uint64_t chunk_id) const { return chunks_with_entities_.contains(chunk_id); }
+    // Hears of every chunk and entity write the disk refuses or takes.
+    const std::shared_ptr<WriteRefusals>& GetWriteRefusals() const { return refusals_; }
+    // The chunk files kept, while the moon is played, because the disk refused them.
+    RefusedChunkFiles GetRefusedChunkFiles() const { return saver_->Kept(); }
     // Chunks out of the map whose last entity store was held: they are
     // stored again at every adjustment, and at the latest when the moon is left.
     const std::unordered_set<uint64_t>& ChunksHeldOutsideMap() const { return held_outside_map_; }
@@ -208,5 +214,6 @@ private:
     EntityManager* entities_ = nullptr;
     std::unordered_map<uint64_t, Chunk*> leaving_;    // out of the patch, a job may still use them
     std::unordered_map<const Chunk*, uint8_t> running_kind_;  // JobKind of each chunk's job in the pool
+    std::shared_ptr<WriteRefusals> refusals_;
     std::shared_ptr<ChunkSaver> saver_;
 };

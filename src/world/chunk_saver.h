@@ -1,16 +1,28 @@
 // chunk_saver.h: ChunkSaver, one background thread that writes the files of
 // chunks leaving the patch, so the main thread never waits for a disk. The
 // main thread hands over the blocks as a plain job under a mutex and
-// condition variable. WriteChunkFiles writes many chunks at once (leaving a
-// moon) on whatever thread calls it. Invariant: a path is never read back
-// (WaitFor) while a write to it is still pending.
+// condition variable. A write the disk refuses is kept as the encoded file
+// (a few KB) when its blocks hold something neither the old file nor the
+// terrain generator gives back, and tried again: a while later, at once
+// after any write lands, and a last time when the saver stops; a chunk that
+// comes back meanwhile takes its blocks from the kept file. A refused write
+// of blocks that come back the same anyway is let go, so what is kept grows
+// with what the player changed, not with the distance travelled.
+// WriteChunkFiles writes many chunks at once (leaving a moon) on whatever
+// thread calls it.
+// Invariants: a path is never read back (WaitForFile) while a first try of a
+// write to it is pending; only the saver's thread changes the kept files, and
+// a kept file is dropped only once a write of that path has landed.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -18,13 +30,21 @@
 
 #include "block.h"
 #include "block_array.h"
-
-// Writes one chunk file, saying on standard error when it could not.
-void WriteChunkFile(const std::filesystem::path& path, const BlockID* blocks);
+#include "write_refusals.h"
 
 struct ChunkSaveJob {
     std::filesystem::path path;
     BlockArray blocks;
+    // The blocks hold what neither the chunk's file nor the terrain generator
+    // gives back (an edit, or blocks the disk refused before): a refused
+    // write of them is kept to be tried again.
+    bool unsaved = true;
+};
+
+// The chunk files kept because the disk refused them, and their bytes.
+struct RefusedChunkFiles {
+    size_t files = 0;
+    size_t bytes = 0;
 };
 
 // A copy of a chunk's blocks for a job.
@@ -36,24 +56,40 @@ void WriteChunkFiles(std::vector<ChunkSaveJob> jobs);
 
 class ChunkSaver {
 public:
-    ChunkSaver();
-    // Writes every job handed over, then stops.
+    // `refusals`, when given, hears of every write refused or landed.
+    explicit ChunkSaver(std::shared_ptr<WriteRefusals> refusals = nullptr);
+    // Writes every job handed over, tries every kept file once more, says on
+    // standard error which are still refused (their changes are lost), then
+    // stops.
     ~ChunkSaver();
     ChunkSaver(const ChunkSaver&) = delete;
     ChunkSaver& operator=(const ChunkSaver&) = delete;
 
     void Submit(ChunkSaveJob job);
-    // Blocks until no write to `path` is pending.
-    void WaitFor(const std::filesystem::path& path);
+    // Blocks until no first try of a write to `path` is pending (never for
+    // the retries of a refused one), then returns the file the disk has not
+    // taken yet, if any: the chunk's blocks are to come from it.
+    std::optional<std::vector<uint8_t>> WaitForFile(const std::filesystem::path& path);
+    RefusedChunkFiles Kept();
 
 private:
-    void Loop();
+    using Clock = std::chrono::steady_clock;
 
+    void Loop();
+    void WriteNextJob(std::unique_lock<std::mutex>& lock);
+    void RetryKeptFiles(std::unique_lock<std::mutex>& lock, bool last_try);
+    bool Write(const std::filesystem::path& path, const std::vector<uint8_t>& bytes, std::unique_lock<std::mutex>& lock);
+    bool RetryDue() const;
+
+    std::shared_ptr<WriteRefusals> refusals_;
     std::mutex mutex_;
     std::condition_variable work_cv_;
     std::condition_variable done_cv_;
     std::deque<ChunkSaveJob> jobs_;
-    std::unordered_map<std::string, int> pending_;  // path -> writes not finished
+    std::unordered_map<std::string, int> pending_;                // path -> first tries not finished
+    std::unordered_map<std::string, std::vector<uint8_t>> kept_;  // path -> file the disk refused
+    bool retry_now_ = false;   // a write landed: the disk takes writes again
+    Clock::time_point next_retry_{};
     bool stop_ = false;
     std::thread thread_;
 };

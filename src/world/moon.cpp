@@ -42,6 +42,7 @@ constexpr float FOG_END_FRACTION = 0.85f;
 // The nearest sliver of the depth range belongs to the player's arm and held
 // item; the world is drawn behind it, so no wall ever covers them.
 constexpr double FIRST_PERSON_DEPTH_SLICE = 1.0 / 1024.0;
+constexpr const char* WRITES_REFUSED_MESSAGE = "Could not save! Is the disk full?";
 
 fs::path MoonFilePath(const fs::path& moon_dir) { return moon_dir / "moon.dat"; }
 
@@ -238,6 +239,7 @@ void Moon::Update(double frame_time) {
     RelightOnPhaseChange();
     AdjustPatchWhenDue();
     chunk_manager_.UploadReadyChunks();
+    TellOfRefusedWrites();
 }
 
 // The block in sight is mined, broken, or built against.
@@ -266,6 +268,15 @@ void Moon::AdjustPatchWhenDue() {
     if (clock_.WorldTime() - last_patch_update_ < PATCH_ADJUST_INTERVAL) return;
     chunk_manager_.AdjustChunkPatch();
     last_patch_update_ = clock_.WorldTime();
+}
+
+// The disk refusing the chunk or entity files is said once a spell: the
+// changes are kept meanwhile, but only freeing space gets them on disk.
+void Moon::TellOfRefusedWrites() {
+    const uint64_t spells = chunk_manager_.GetWriteRefusals()->SpellsBegun();
+    if (spells == refusal_spells_told_) return;
+    refusal_spells_told_ = spells;
+    DisplayMessage(WRITES_REFUSED_MESSAGE);
 }
 
 void Moon::Render(const glm::mat4& projection) {

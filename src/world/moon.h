@@ -8,6 +8,7 @@
 // lives, and the chunk workers are stopped before it goes away.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -99,6 +100,7 @@ private:
     void BlastQueuedCrater();
     void RelightOnPhaseChange();
     void AdjustPatchWhenDue();
+    void TellOfRefusedWrites();
     bool RecordEntityIDsThrough(uint64_t through);
     // "moon.dat" as leaving stores it: the clock, sky, fog and entity counter now.
     MoonSettings SettingsToSave() const;
@@ -110,6 +112,7 @@ private:
     double last_patch_update_ = 0.0;
     double accumulator_ = 0.0;
     std::string pending_message_;
+    uint64_t refusal_spells_told_ = 0;  // spells of refused writes the player was told of
     std::vector<glm::ivec3> brown_mob_explosions_;
     glm::vec4 base_fog_color_;
     Player* player_;

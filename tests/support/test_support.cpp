@@ -55,6 +55,22 @@ void WriteAllBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
 
 namespace {
 
+fs::path WaitingBeside(const fs::path& folder) { return fs::path(folder.string() + ".waiting"); }
+
+}  // namespace
+
+void RefuseWritesIn(const fs::path& folder) {
+    fs::rename(folder, WaitingBeside(folder));
+    WriteAllBytes(folder, {1});
+}
+
+void TakeWritesAgainIn(const fs::path& folder) {
+    fs::remove(folder);
+    fs::rename(WaitingBeside(folder), folder);
+}
+
+namespace {
+
 constexpr const char* CHILD_TEST_VARIABLE = "DUSTREACH_CHILD_TEST";
 
 }  // namespace

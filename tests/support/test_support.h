@@ -33,6 +33,11 @@ private:
 std::vector<uint8_t> ReadAllBytes(const std::filesystem::path& path);
 void WriteAllBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 
+// A disk that refuses every file of a folder: a file stands where the folder
+// goes, and the folder waits beside it until TakeWritesAgainIn puts it back.
+void RefuseWritesIn(const std::filesystem::path& folder);
+void TakeWritesAgainIn(const std::filesystem::path& folder);
+
 // Runs `step` until `done` holds; gives up after `limit` of wall time, far
 // beyond what the chunk workers need even on a busy machine. Returns whether
 // `done` held.

@@ -75,10 +75,11 @@ Footprint FootprintOf(int index, int size, int half) {
 
 // sum / count rounded to nearest, halves up, for a quotient of 0 to 255.
 // Halving an even size keeps its sums within 32 bits, where dividing is
-// much quicker.
+// much quicker; an odd size weighs texels in parts of the whole picture, so
+// on a large one the count alone can pass 32 bits while a black sum is 0.
 uint8_t RoundedQuotient(uint64_t sum, uint64_t count) {
     const uint64_t rounded = sum + count / 2;
-    if (rounded <= UINT32_MAX)
+    if (rounded <= UINT32_MAX && count <= UINT32_MAX)
         return static_cast<uint8_t>(static_cast<uint32_t>(rounded) / static_cast<uint32_t>(count));
     return static_cast<uint8_t>(rounded / count);
 }

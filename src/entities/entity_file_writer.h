@@ -37,8 +37,10 @@ class EntityFileWriter {
 public:
     // `refusals`, when given, hears of every batch refused or landed.
     explicit EntityFileWriter(std::shared_ptr<WriteRefusals> refusals = nullptr);
-    // Lands everything handed over (a batch that could not land is tried
-    // once more; what still cannot is reported), then stops.
+    // Lands everything handed over, then stops. A batch that cannot land,
+    // whether it stalled the writer before or fails now, is tried once more;
+    // if it still cannot, it and every batch after it are reported and
+    // dropped.
     ~EntityFileWriter();
     EntityFileWriter(const EntityFileWriter&) = delete;
     EntityFileWriter& operator=(const EntityFileWriter&) = delete;
@@ -56,8 +58,10 @@ public:
     std::optional<std::vector<uint8_t>> PendingContent(const std::filesystem::path& path, bool& pending);
     // The latest pending content of every file a pending batch writes.
     std::vector<std::vector<uint8_t>> PendingContents();
-    // Blocks until every batch handed over has landed or, tried once more,
-    // one still cannot.
+    // Blocks until every batch handed over has landed or one fails. A
+    // stalled writer first tries its stalled batch once more; a batch that
+    // fails while this waits is not tried again here: it stalls the writer
+    // until the next Retry or Flush.
     void Flush();
     // Whether a batch could not land and has not landed since: it stays so
     // while a retry runs, until the batch is on disk.

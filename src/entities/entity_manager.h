@@ -110,9 +110,10 @@ public:
     // The same step, run at once: the files are written, or reported as lost
     // when the disk still refuses them.
     void SaveAllEntities();
-    // Blocks until every stored file has reached the disk or, while the disk
-    // refuses a batch, until it has been tried once more (stores are written
-    // in the background so a moving patch never waits for them).
+    // Blocks until every stored file has reached the disk or the disk refuses
+    // a batch: one it refused before is tried once more, one it refuses
+    // meanwhile waits for a later try (stores are written in the background
+    // so a moving patch never waits for them).
     void FlushEntityFiles();
 
 private:

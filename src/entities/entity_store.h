@@ -90,12 +90,12 @@ public:
     // An entity left the world otherwise than by being stored: its record
     // leaves its file with the next batch.
     void ScheduleRecordRemoval(uint64_t entity_id);
-    // Blocks until every batch has reached the disk, trying a batch that
-    // could not land once more.
+    // Blocks until every batch has reached the disk or one cannot land: a
+    // batch the writer had stalled on is tried once more first, one that
+    // fails meanwhile waits for a later try.
     void Flush();
     // The id of every record in the folder's files and in the batches still
-    // pending, once every batch has been tried (none before the folder is
-    // opened).
+    // pending, after a Flush (none before the folder is opened).
     std::vector<uint64_t> StoredIDs();
 
 private:

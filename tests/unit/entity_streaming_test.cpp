@@ -17,6 +17,12 @@ using namespace entity_files_support;
 
 namespace {
 
+size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
 // ---- streaming: a random walk that never loses or duplicates anyone -------------
 
 TEST(EntityStreaming, RandomWalksNeverLoseOrDuplicateAnEntity) {
@@ -167,8 +173,7 @@ TEST(EntityStreaming, AHeldChunkKeepsItsCreaturesOnceUntilTheWriterRecovers) {
             entities.SaveAllEntities();
         }
         const std::string err = testing::internal::GetCapturedStderr();
-        const std::string stay = "Entities stay in the world";
-        EXPECT_EQ(err.find(stay), err.rfind(stay)) << "said once a stall:\n" << err;
+        EXPECT_EQ(Occurrences(err, "Entities stay in the world"), 1u) << "said once a stall:\n" << err;
 
         const std::multiset<uint64_t> stored = StoredIDs();
         for (uint64_t id : std::set<uint64_t>(stored.begin(), stored.end()))

@@ -11,6 +11,12 @@
 
 namespace {
 
+std::vector<uint8_t> OpaqueBlack(size_t texels) {
+    std::vector<uint8_t> pixels(texels * 4, 0);
+    for (size_t alpha = 3; alpha < pixels.size(); alpha += 4) pixels[alpha] = 255;
+    return pixels;
+}
+
 TEST(MipLevels, ColoursAreWeightedByTheirAlpha) {
     // White and red opaque beside two clear black texels: the clear ones add
     // coverage, not black.
@@ -46,6 +52,18 @@ TEST(MipLevels, OddSizesAverageAllTheTexelsTheyCover) {
 
     const std::vector<uint8_t> one = {7, 8, 9, 10};
     EXPECT_EQ(HalveMipLevel(one.data(), 1, 1, 4), one);
+}
+
+TEST(MipLevels, LargeOddSizesKeepTheirColour) {
+    // Odd sizes weigh each texel in parts of the whole picture, so the
+    // weights under one texel of an opaque picture add up to 255 x width x
+    // height; this is the smallest picture where they pass 32 bits, though
+    // the colour sums of black stay 0.
+    const int width = 3, height = 5614337;
+    const std::vector<uint8_t> half = HalveMipLevel(OpaqueBlack(size_t{width} * height).data(), width, height, 4);
+    ASSERT_EQ(half.size(), size_t{height / 2} * 4);
+    EXPECT_EQ(std::vector<uint8_t>(half.begin(), half.begin() + 4), OpaqueBlack(1));
+    EXPECT_TRUE(half == OpaqueBlack(height / 2)) << "an opaque black picture halves to opaque black";
 }
 
 }  // namespace

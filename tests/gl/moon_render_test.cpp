@@ -1,10 +1,13 @@
 // A whole moon under Xvfb: a new slot loads through the frame's loading drive,
 // one frame shows terrain with distance fog under the sky, leaving writes
 // "moon.dat" and the chunk files, and reopening reads the same world back.
-// The held item in front of a wall. Screenshots of an odd-sized window.
+// The held item in front of a wall. Screenshots of an odd-sized window. A
+// disk that refuses the chunk files while the player flies on is told once
+// per spell of refusals.
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include <glad/gl.h>
@@ -361,6 +364,63 @@ TEST(MoonScreenshotName, UtcCalendarNames) {
         {1767225599, "2025-12-31_23.59.59.png"},
     };
     for (const Case& c : cases) EXPECT_EQ(ScreenshotName(c.time), c.name);
+}
+
+// Flies a moon on along +x, one frame at a time, with the player held in the
+// air, and gathers the alerts the moon raises.
+class AlertedFlight {
+public:
+    explicit AlertedFlight(Moon& moon) : moon_(moon), chunks_(moon.GetChunkManager()) {}
+
+    // Edits the player's chunk, then flies on until it has left the patch
+    // and its file has been written.
+    bool EditAndFlyOn() {
+        chunks_.HandlePlayerModification({x_ * CHUNK_SIZE + 3, 120, 3}, BlockID::beacon);
+        x_ += ChunkPatch{{}, OptionsManager::GetOptions().render_distance}.Reach() + 1;
+        return StepUntil([&] { return chunks_.GetChunk({x_, 0, 0}) && chunks_.IsIdle(); }, [&] { Frame(); });
+    }
+    // Plays until the chunk files kept for a refusing disk number `files`.
+    bool PlayUntilRefusedFiles(size_t files) {
+        return StepUntil([&] { return chunks_.GetRefusedChunkFiles().files == files; }, [&] { Frame(); });
+    }
+    const std::vector<std::string>& Alerts() const { return alerts_; }
+
+private:
+    void Frame() {
+        moon_.GetPlayer()->PlaceAt(glm::vec3(x_ * CHUNK_SIZE + 16, 120, 16));
+        moon_.Update(1.0 / 60.0);
+        const std::string alert = moon_.PopPendingMessage();
+        if (!alert.empty()) alerts_.push_back(alert);
+    }
+
+    Moon& moon_;
+    ChunkManager& chunks_;
+    int x_ = 0;  // the chunk the player stands over
+    std::vector<std::string> alerts_;
+};
+
+TEST_F(MoonFrame, RefusedWritesAreToldOncePerSpell) {
+    const std::vector<std::string> told(1, "Could not save! Is the disk full?");
+    Moon moon(SLOT, MoonSettings{});
+    ASSERT_TRUE(LoadFirstPatch(moon));
+    const fs::path chunk_folder = Storage::MoonFolder(SLOT) / "chunks";
+    AlertedFlight flight(moon);
+
+    RefuseWritesIn(chunk_folder);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(flight.EditAndFlyOn());
+    ASSERT_TRUE(flight.PlayUntilRefusedFiles(3));
+    EXPECT_EQ(flight.Alerts(), told) << "three refusals in a row, one alert";
+
+    TakeWritesAgainIn(chunk_folder);
+    ASSERT_TRUE(flight.EditAndFlyOn());
+    ASSERT_TRUE(flight.PlayUntilRefusedFiles(0));
+    EXPECT_EQ(flight.Alerts(), told) << "writes land: nothing more to tell";
+
+    RefuseWritesIn(chunk_folder);
+    ASSERT_TRUE(flight.EditAndFlyOn());
+    ASSERT_TRUE(flight.PlayUntilRefusedFiles(1));
+    EXPECT_EQ(flight.Alerts(), std::vector<std::string>(2, told.front())) << "a new refusal after a recovery";
+    TakeWritesAgainIn(chunk_folder);
 }
 
 }  // namespace

@@ -95,13 +95,13 @@ TEST(StreamRefusedWrites, AnEditSurvivesARefusedWrite) {
     }
 }
 
-// A flight of 200 chunks at distance 1 while every chunk write is refused:
-// about a thousand chunks leave the patch, but only the three edited on the
-// way are kept, as encoded files, and once the disk takes writes again they
-// reach it.
+// A flight of 64 chunks at distance 1 while every chunk write is refused:
+// over three hundred chunks leave the patch, but only the three edited on
+// the way are kept, as encoded files, and once the disk takes writes again
+// they reach it. (The benchmark flies 200 chunks and measures what is kept.)
 TEST(StreamRefusedWrites, AFlightWhileEveryWriteIsRefusedKeepsOnlyTheEditedChunks) {
-    constexpr int FLIGHT = 200;
-    constexpr int EDIT_EVERY = 50;  // chunks 50, 100 and 150 leave edited; 200 stays in the map
+    constexpr int FLIGHT = 64;
+    constexpr int EDIT_EVERY = 16;  // chunks 16, 32 and 48 leave edited; 64 stays in the map
     StreamWorld world;
     world.chunks.CreateInitialPatchAround({0, 0, 0}, 1);
     ASSERT_TRUE(world.DriveUntilIdle());

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "green_mob.h"
 #include "storage.h"
 #include "stream_driver.h"
+#include "write_refusals.h"
 #include "entity_files_support.h"
 
 namespace fs = std::filesystem;
@@ -518,6 +520,42 @@ TEST(EntityFileBatches, ACommittedBatchStaysUntilEveryFileIsInPlace) {
     EXPECT_EQ(ReadAllBytes(folder / "1.dat"), std::vector<uint8_t>{1});
     EXPECT_EQ(ReadAllBytes(folder / "2.dat"), std::vector<uint8_t>{2});
     EXPECT_FALSE(fs::exists(folder / "committed"));
+}
+
+// The writer tells of refusals once a spell: a batch refused on its first
+// try and on every retry makes one spell, a landing ends it, and the next
+// refusal begins another.
+TEST(EntityFileBatches, RefusalsAreToldOncePerSpell) {
+    TempDataRoot root;
+    const fs::path folder = root.Path() / "entities";
+    const auto block_file_two = [&] {
+        fs::remove_all(folder / "2.dat");
+        fs::create_directories(folder / "2.dat" / "occupied");
+    };
+    const auto refusals = std::make_shared<WriteRefusals>();
+    testing::internal::CaptureStderr();
+    EntityFileWriter writer(refusals);
+    const auto store = [&](uint8_t content) {
+        writer.Commit({{folder / "1.dat", std::vector<uint8_t>{content}}, {folder / "2.dat", std::vector<uint8_t>{content}}});
+        writer.Flush();
+    };
+    block_file_two();
+    store(1);
+    writer.Flush();  // tried again, refused again
+    EXPECT_TRUE(writer.Stalled());
+    EXPECT_EQ(refusals->SpellsBegun(), 1u);
+
+    fs::remove_all(folder / "2.dat");
+    writer.Flush();
+    EXPECT_FALSE(writer.Stalled());
+    EXPECT_EQ(refusals->SpellsBegun(), 1u) << "a landing tells nothing";
+
+    block_file_two();
+    store(2);
+    EXPECT_EQ(refusals->SpellsBegun(), 2u) << "a refusal after a landing";
+    fs::remove_all(folder / "2.dat");
+    writer.Flush();
+    testing::internal::GetCapturedStderr();
 }
 
 // While batches cannot be committed (a file stands where the committed

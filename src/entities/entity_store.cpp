@@ -175,37 +175,38 @@ std::vector<FileChange> EntityStore::Plan(const std::vector<ChunkEntities>& chun
 // is held.
 bool EntityStore::PlanChunk(const ChunkEntities& chunk, Batch& batch) {
     const uint64_t chunk_id = chunk.chunk_id;
-    FilePlan plan;
+    FilePlan& plan = batch.plans[chunk_id];  // a walker's store may have read its file already
     plan.replace = chunk.in_world || damaged_.contains(chunk_id);
     const bool keeps_records = plan.replace ? batch.records_now.contains(chunk_id) : AnyLiving(chunk.standing);
-    if (damaged_.contains(chunk_id) || keeps_records) {
-        plan.base = RecordsOnFile(chunk_id);
-        if (!plan.base) {
-            ReportHeldBesideDamagedFile(chunk_id);
-            return false;
-        }
+    if ((damaged_.contains(chunk_id) || keeps_records) && !ReadBase(chunk_id, plan, batch)) {
+        batch.plans.erase(chunk_id);
+        ReportHeldBesideDamagedFile(chunk_id);
+        return false;
     }
     for (Entity* entity : chunk.standing) {
         const uint64_t id = entity->GetID();
         if (entity->IsDead()) {
             SetNextPlace(id, std::nullopt);
-        } else if (RecordStaysInDamagedFile(id, chunk_id)) {
+        } else if (RecordStaysInDamagedFile(id, chunk_id, batch)) {
             batch.kept.entities.insert(id);
         } else if (AppendEntity(plan.added, *entity)) {
             SetNextPlace(id, chunk_id);
             if (id != 0) batch.written[id] = chunk_id;
         }
     }
-    batch.plans.emplace(chunk_id, std::move(plan));
     return true;
 }
 
-// A walker read from a damaged file still in place: that file stays as it is
-// until its own chunk's store sets it aside, so until then no other file may
-// hold the walker's record.
-bool EntityStore::RecordStaysInDamagedFile(uint64_t entity_id, uint64_t chunk_id) const {
+// Whether a walker's record stays in a damaged file still in place, so that
+// no other file may hold it. A file found damaged when it was read stays
+// until its own chunk's store sets it aside. Any other is read now, before
+// the walker is written anywhere: one damaged since is set aside, and one
+// that cannot be stays as it is through the batch, the record with it.
+bool EntityStore::RecordStaysInDamagedFile(uint64_t entity_id, uint64_t chunk_id, Batch& batch) {
     const auto place = records_.find(entity_id);
-    return place != records_.end() && place->second.now != chunk_id && damaged_.contains(place->second.now);
+    if (place == records_.end() || place->second.now == chunk_id) return false;
+    const uint64_t filed = place->second.now;
+    return damaged_.contains(filed) || !ReadBase(filed, batch.plans[filed], batch);
 }
 
 // The first store makes the folder (a new moon has none until then, and
@@ -235,9 +236,7 @@ void EntityStore::MoveRecordsOutOfReplacedFiles(Batch& batch, const Locate& loca
     }
     for (const Whereabouts& where : moves) {
         const auto [target, made] = batch.plans.try_emplace(where.chunk_id);
-        FilePlan& plan = target->second;
-        if (!plan.base) plan.base = RecordsOnFile(where.chunk_id);
-        if (!plan.base || !AppendEntity(plan.added, *where.entity)) {
+        if (!ReadBase(where.chunk_id, target->second, batch) || !AppendEntity(target->second.added, *where.entity)) {
             if (made) batch.plans.erase(target);
             continue;
         }
@@ -274,11 +273,7 @@ std::optional<FileChange> EntityStore::ChangeOfFile(uint64_t chunk_id, FilePlan&
     if (!plan.replace && plan.added.empty() && !some_go) return std::nullopt;
     std::vector<uint8_t> bytes;
     if (!plan.replace || staying > 0) {
-        if (!plan.base) plan.base = RecordsOnFile(chunk_id);
-        if (!plan.base) {  // a damaged file that must stay: its records wait
-            batch.stuck.insert(chunk_id);
-            return std::nullopt;
-        }
+        if (!ReadBase(chunk_id, plan, batch)) return std::nullopt;  // a damaged file that must stay: its records wait
         for (const EntityRecord& record : *plan.base) {
             if (Keeps(record, chunk_id, plan.replace, batch)) AppendEntityRecord(bytes, record.type, record.bytes.data());
         }
@@ -311,6 +306,16 @@ void EntityStore::SettleAccount(const Batch& batch, Afterwards afterwards) {
             records_.insert_or_assign(id, RecordPlace{chunk_id, chunk_id});
         }
     }
+}
+
+// Reads a chunk's file into its plan, once a batch. False when it is a
+// damaged file that cannot be set aside: it stays as it is through the batch.
+bool EntityStore::ReadBase(uint64_t chunk_id, FilePlan& plan, Batch& batch) {
+    if (plan.base) return true;
+    if (batch.stuck.contains(chunk_id)) return false;
+    plan.base = RecordsOnFile(chunk_id);
+    if (!plan.base) batch.stuck.insert(chunk_id);
+    return plan.base.has_value();
 }
 
 // The sound records a chunk's file holds (our own pending content, or the

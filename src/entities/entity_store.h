@@ -10,8 +10,9 @@
 // account (`records_`) says, for every entity in the world whose record is
 // in a file, which file holds it now and which will once the next batch
 // commits; a batch changes exactly the files that account names. A record in
-// a damaged file that must stay as it is stays there: its entity is written
-// nowhere else until that file is set aside.
+// a damaged file that must stay as it is, found damaged when it was read or
+// only when a batch is planned, stays there: its entity is written nowhere
+// else until that file is set aside.
 #pragma once
 
 #include <cstdint>
@@ -117,7 +118,7 @@ private:
         std::unordered_map<uint64_t, std::vector<uint64_t>> records_now;  // per chunk, the ids records_ places there now
         std::unordered_map<uint64_t, uint64_t> written;  // id -> chunk, records written afresh for standing entities
         Kept kept;
-        std::unordered_set<uint64_t> stuck;  // files that could not be read to be rewritten
+        std::unordered_set<uint64_t> stuck;  // damaged files that could not be set aside: they stay as they are
     };
     enum class Afterwards { LEAVE_WORLD, STAY_IN_WORLD };
 
@@ -127,13 +128,14 @@ private:
     bool WriterStalled();
     std::vector<FileChange> Plan(const std::vector<ChunkEntities>& chunks, const Locate& locate, Batch& batch);
     bool PlanChunk(const ChunkEntities& chunk, Batch& batch);
-    bool RecordStaysInDamagedFile(uint64_t entity_id, uint64_t chunk_id) const;
+    bool RecordStaysInDamagedFile(uint64_t entity_id, uint64_t chunk_id, Batch& batch);
     void MoveRecordsOutOfReplacedFiles(Batch& batch, const Locate& locate);
     std::optional<FileChange> ChangeOfFile(uint64_t chunk_id, FilePlan& plan, Batch& batch);
     bool Stays(uint64_t entity_id, uint64_t chunk_id, const Batch& batch) const;
     bool Keeps(const EntityRecord& record, uint64_t chunk_id, bool replace, const Batch& batch) const;
     void SetNextPlace(uint64_t entity_id, std::optional<uint64_t> chunk_id);
     void SettleAccount(const Batch& batch, Afterwards afterwards);
+    bool ReadBase(uint64_t chunk_id, FilePlan& plan, Batch& batch);
     std::optional<std::vector<EntityRecord>> RecordsOnFile(uint64_t chunk_id);
     bool SetAside(uint64_t chunk_id);
     void ReportHeldBesideDamagedFile(uint64_t chunk_id);

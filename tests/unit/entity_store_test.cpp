@@ -333,6 +333,41 @@ TEST_F(EntityStoreTest, AWalkerOutOfADamagedFileThatMustStayIsStoredOnce) {
     EXPECT_EQ(entities_.GetEntityTotal(), 0u);
 }
 
+// A file read sound and damaged afterwards, with its ".bad" name taken, is
+// first found damaged when a walker of it is stored in another chunk: the
+// walker stays in the world and is written nowhere else, and once the file
+// can be set aside the next store of the walker's chunk takes its record
+// there.
+TEST_F(EntityStoreTest, AWalkerOutOfAFileDamagedAfterItWasReadIsStoredOnce) {
+    fs::create_directories(EntityFolder());
+    WriteAllBytes(FileOfChunk(0, 0), MobRecord(7, {5, 70, 5}));
+    entities_.LoadChunkEntities({0, 0, 0});
+    entities_.AddEntity(NewMob({75, 70, 5}, 9));  // stands in chunk (2, 0), on the ring, all along
+    entities_.SelfUpdate();
+    ASSERT_NE(entities_.GetEntityByID(7), nullptr);
+    std::vector<uint8_t> damaged = ReadAllBytes(FileOfChunk(0, 0));
+    const std::vector<uint8_t> cut = MobRecord(8, {6, 70, 6});
+    damaged.insert(damaged.end(), cut.begin(), cut.begin() + 20);
+    WriteAllBytes(FileOfChunk(0, 0), damaged);
+    const fs::path aside = FileOfChunk(0, 0).string() + ".bad";
+    fs::create_directories(aside / "occupied");
+    entities_.GetEntityByID(7)->PlaceAt({70, 70, 5});  // walks into chunk (2, 0)
+
+    entities_.UnloadEntitiesOfChunks({{2, 0, 0}});
+    entities_.FlushEntityFiles();
+    EXPECT_NE(entities_.GetEntityByID(7), nullptr) << "kept in the world";
+    EXPECT_EQ(entities_.GetEntityByID(9), nullptr) << "its neighbour was stored";
+    EXPECT_EQ(ReadAllBytes(FileOfChunk(0, 0)), damaged) << "the damaged file stays as it is";
+    EXPECT_EQ(StoredIDs(), (std::multiset<uint64_t>{7, 9})) << "the walker stands in its damaged file alone";
+
+    fs::remove_all(aside);
+    entities_.UnloadEntitiesOfChunks({{2, 0, 0}});
+    entities_.FlushEntityFiles();
+    EXPECT_EQ(entities_.GetEntityTotal(), 0u) << "the walker was stored where it stands";
+    EXPECT_EQ(ReadAllBytes(aside), damaged) << "set aside before its record left it";
+    EXPECT_EQ(StoredIDs(), (std::multiset<uint64_t>{7, 9}));
+}
+
 // A kill may strike between any two batches: an entity read back keeps its
 // record in its old file until the batch that stores it elsewhere (or takes
 // it out of the world) takes that record out, so it is in exactly one file.

@@ -12,7 +12,10 @@
 // neighbour runs, and its file is written before it can be read again; a
 // chunk whose entity store was held keeps its entities in the world (its
 // place in `chunks_with_entities_` unchanged) until a store of it succeeds,
-// even after it has left the map.
+// even after it has left the map. Out of the map no list of such chunks is
+// kept: every adjustment stores each chunk out of the map where an entity
+// stands, and one where none stands needs no store, since its records move
+// with their creatures.
 #pragma once
 
 #include <array>
@@ -135,9 +138,6 @@ public:
     AdjacentNeighbors GetAdjacentNeighbors(glm::ivec3 chunk_coords) const;
     AllNeighbors GetAllNeighbors(glm::ivec3 chunk_coords) const;
     bool HasEntitiesInWorld(uint64_t chunk_id) const { return chunks_with_entities_.contains(chunk_id); }
-    // Chunks out of the map whose last entity store was held: they are
-    // stored again at every adjustment, and at the latest when the moon is left.
-    const std::unordered_set<uint64_t>& ChunksHeldOutsideMap() const { return held_outside_map_; }
 
     BlockID* GetBlockMemory(uint64_t chunk_id);
     void ReuseBlockMemory(uint64_t chunk_id);
@@ -175,7 +175,7 @@ private:
     void RequestEntities(uint64_t chunk_id);
     void FilterQueue(const ChunkPatch& patch);
     std::vector<glm::ivec3> RemoveLeavingChunks(const ChunkPatch& patch);
-    void StoreEntitiesOf(std::vector<glm::ivec3> chunks);
+    void StoreEntitiesOf(const std::vector<glm::ivec3>& chunks);
     Chunk* ReviveOrCreate(glm::ivec3 coords, bool is_border_chunk);
     void RetireIdleLeavingChunks(size_t limit);
     void DeleteChunk(Chunk* chunk);
@@ -200,7 +200,6 @@ private:
     std::unordered_map<uint64_t, Chunk*> chunks_;
     ChunkWorkerPool* worker_pool_ = nullptr;
     std::unordered_set<uint64_t> chunks_with_entities_;
-    std::unordered_set<uint64_t> held_outside_map_;
 
     int moon_id_ = 0;
     TerrainSettings terrain_;

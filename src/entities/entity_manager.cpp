@@ -538,11 +538,17 @@ SlotSaves::Step EntityManager::TakeEntitiesForSaving() {
 
 void EntityManager::SaveAllEntities() { TakeEntitiesForSaving()(); }
 
-// The chunks of the map; sorting the entities adds those out of it where one
-// stands.
+// The chunks of the map, and those out of it whose entities are in the world
+// (their store was held): such a file may still hold records the store keeps
+// no account of (of entities stored before they had an id), and only a store
+// of the chunk drops them. Sorting the entities adds the chunks out of the
+// map where one stands.
 std::vector<EntityStore::ChunkEntities> EntityManager::EveryChunkToStore() const {
     std::vector<EntityStore::ChunkEntities> chunks;
     for (Chunk* chunk : chunks_->GetAllChunks()) chunks.push_back({chunk->GetID(), ChunkEntitiesInWorld(chunk->GetID()), {}});
+    for (uint64_t id : chunks_->ChunksWithEntitiesInWorld()) {
+        if (!chunks_->GetChunk(ChunkIDToCoords(id))) chunks.push_back({id, ChunkEntitiesInWorld(id), {}});
+    }
     return chunks;
 }
 

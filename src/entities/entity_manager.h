@@ -111,10 +111,11 @@ public:
     // Stores the listed chunks and those out of the map where an entity
     // stands; returns what became of each of them.
     std::vector<ChunkStore> UnloadEntitiesOfChunks(const std::vector<glm::ivec3>& chunk_coords);
-    // The moon is left: the entities of every chunk of the map and of every
-    // chunk out of it where one stands are stored (those that cannot be are
-    // counted on stderr, with the reason), and the returned step writes the
-    // files; the moon runs it on the slot's saving thread.
+    // The moon is left: every chunk of the map, every chunk out of it whose
+    // entities are in the world and every one where an entity stands is
+    // stored (entities that cannot be are counted on stderr, with the
+    // reason), and the returned step writes the files; the moon runs it on
+    // the slot's saving thread.
     SlotSaves::Step TakeEntitiesForSaving();
     // The same step, run at once: the files are written, or reported as lost
     // when the disk still refuses them.

@@ -12,10 +12,9 @@
 // neighbour runs, and its file is written before it can be read again; a
 // chunk whose entity store was held keeps its entities in the world (its
 // place in `chunks_with_entities_` unchanged) until a store of it succeeds,
-// even after it has left the map. Out of the map no list of such chunks is
-// kept: every adjustment stores each chunk out of the map where an entity
-// stands, and one where none stands needs no store, since its records move
-// with their creatures.
+// even after it has left the map. Out of the map such a chunk is stored by
+// an adjustment only while an entity stands in it (where none stands its
+// records move with their creatures), and at the latest when the moon is left.
 #pragma once
 
 #include <array>
@@ -138,6 +137,9 @@ public:
     AdjacentNeighbors GetAdjacentNeighbors(glm::ivec3 chunk_coords) const;
     AllNeighbors GetAllNeighbors(glm::ivec3 chunk_coords) const;
     bool HasEntitiesInWorld(uint64_t chunk_id) const { return chunks_with_entities_.contains(chunk_id); }
+    // Every chunk whose entities are in the world: out of the map, those
+    // whose store was held.
+    const std::unordered_set<uint64_t>& ChunksWithEntitiesInWorld() const { return chunks_with_entities_; }
 
     BlockID* GetBlockMemory(uint64_t chunk_id);
     void ReuseBlockMemory(uint64_t chunk_id);

@@ -231,4 +231,52 @@ TEST(EntityStreaming, ACreatureThatWalksOffTheMapWhileStalledIsStoredWhereItStan
         EXPECT_EQ(stored.count(id), 1u) << "entity " << id << " is in exactly one file";
 }
 
+// A creature stored before it had an id has a record its file keeps no
+// account of once it is read back. Its chunk, held while the writer is
+// stalled, leaves the map after the creature has walked out of it: when the
+// moon is left that chunk is stored too, so the record is dropped there and
+// the creature is in one file, under its id.
+TEST(EntityStreaming, AHeldChunkOutOfTheMapDropsARecordWithoutAnIdWhenTheMoonIsLeft) {
+    EntityManager entities;
+    StreamWorld world(424242, &entities);
+    entities.SetWildlifeLevel(0.0f);
+    const auto adjust = [&](glm::ivec3 center) {
+        world.chunks.AdjustChunkPatchAround(center, 1);
+        ASSERT_TRUE(world.DriveUntilIdle());
+        entities.SelfUpdate();
+    };
+    world.chunks.CreateInitialPatchAround({0, 0, 0}, 1);
+    ASSERT_TRUE(world.DriveUntilIdle());
+    entities.LoadInitialEntities();
+    entities.AddEntity(NewMob({40, 70, 5}));  // still queued: stored without an id
+    entities.UnloadEntitiesOfChunks({{1, 0, 0}});
+    entities.FlushEntityFiles();
+    ASSERT_EQ(StoredIDs(), std::multiset<uint64_t>{0});
+    entities.LoadChunkEntities({1, 0, 0});
+    entities.SelfUpdate();
+    ASSERT_EQ(entities.GetEntityTotal(), 1u);
+    Entity* walker = entities.GetEntityByID(entities.GetEntityCount());
+
+    fs::create_directories(EntityFolder());
+    WriteAllBytes(EntityFolder() / "committed", {1});
+    testing::internal::CaptureStderr();
+    for (float z : {5.0f, 37.0f})  // two ring chunks, so their batch goes through the committed folder
+        entities.AddEntity(NewMob({-59, 70, z}));
+    entities.SelfUpdate();
+    adjust({0, 0, 0});
+    entities.FlushEntityFiles();
+    walker->SetDrawnPosition({5, 70, 5});  // into (0, 0)
+    adjust({-3, 0, 0});  // (1, 0) leaves the map, held
+    fs::remove(EntityFolder() / "committed");
+    entities.FlushEntityFiles();
+    adjust({-3, 0, 0});
+    entities.SaveAllEntities();
+    testing::internal::GetCapturedStderr();
+
+    const std::multiset<uint64_t> stored = StoredIDs();
+    EXPECT_EQ(stored.count(0), 0u) << "no record without an id is left";
+    for (uint64_t id = 1; id <= entities.GetEntityCount(); ++id)
+        EXPECT_EQ(stored.count(id), 1u) << "entity " << id << " is in exactly one file";
+}
+
 }  // namespace

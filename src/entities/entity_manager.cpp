@@ -484,19 +484,25 @@ void EntityManager::SpawnNaturalPopulation(glm::ivec3 chunk_coords) {
     }
 }
 
-// One pass sorts every entity into the chunks being stored; they are stored
-// in one batch and leave the world, but for those the store kept there.
-std::unordered_set<uint64_t> EntityManager::UnloadEntitiesOfChunks(const std::vector<glm::ivec3>& chunk_coords) {
-    if (!chunks_ || chunk_coords.empty()) return {};
+// One pass sorts every entity into the chunks being stored, adding those out
+// of the map where one stands; they are stored in one batch and leave the
+// world, but for those the store kept there.
+std::vector<EntityManager::ChunkStore> EntityManager::UnloadEntitiesOfChunks(const std::vector<glm::ivec3>& chunk_coords) {
+    if (!chunks_) return {};
     std::vector<EntityStore::ChunkEntities> chunks;
     for (glm::ivec3 coords : chunk_coords) {
         const uint64_t id = ChunkCoordsToID(coords);
         chunks.push_back({id, ChunkEntitiesInWorld(id), {}});
     }
     SortIntoChunks(chunks);
-    EntityStore::Kept kept = store_.Store(chunks, Locator());
+    if (chunks.empty()) return {};
+    const EntityStore::Kept kept = store_.Store(chunks, Locator());
     TakeOutOfWorld(chunks, kept);
-    return std::move(kept.held_chunks);
+    std::vector<ChunkStore> stores;
+    stores.reserve(chunks.size());
+    for (const EntityStore::ChunkEntities& chunk : chunks)
+        stores.push_back({chunk.chunk_id, kept.held_chunks.contains(chunk.chunk_id)});
+    return stores;
 }
 
 void EntityManager::TakeOutOfWorld(const std::vector<EntityStore::ChunkEntities>& chunks, const EntityStore::Kept& kept) {
@@ -532,12 +538,17 @@ SlotSaves::Step EntityManager::TakeEntitiesForSaving() {
 
 void EntityManager::SaveAllEntities() { TakeEntitiesForSaving()(); }
 
-// The chunks of the map, and those that left it while their store was held:
-// their entities never left the world.
+// The chunks of the map, and those out of it whose entities are in the world
+// (their store was held): such a file may still hold records the store keeps
+// no account of (of entities stored before they had an id), and only a store
+// of the chunk drops them. Sorting the entities adds the chunks out of the
+// map where one stands.
 std::vector<EntityStore::ChunkEntities> EntityManager::EveryChunkToStore() const {
     std::vector<EntityStore::ChunkEntities> chunks;
     for (Chunk* chunk : chunks_->GetAllChunks()) chunks.push_back({chunk->GetID(), ChunkEntitiesInWorld(chunk->GetID()), {}});
-    for (uint64_t id : chunks_->ChunksHeldOutsideMap()) chunks.push_back({id, ChunkEntitiesInWorld(id), {}});
+    for (uint64_t id : chunks_->ChunksWithEntitiesInWorld()) {
+        if (!chunks_->GetChunk(ChunkIDToCoords(id))) chunks.push_back({id, ChunkEntitiesInWorld(id), {}});
+    }
     return chunks;
 }
 
@@ -559,16 +570,22 @@ bool EntityManager::ChunkEntitiesInWorld(uint64_t chunk_id) const {
 }
 
 // Every entity but the player, registered ones first, goes to the chunk it
-// stands in when that chunk is listed. Dead creatures that still owe their
-// loot throw it out first, so it is stored with them.
+// stands in when that chunk is listed; a chunk out of the map where one
+// stands is listed then, since nothing else would list it. Dead creatures
+// that still owe their loot throw it out first, so it is stored with them.
 void EntityManager::SortIntoChunks(std::vector<EntityStore::ChunkEntities>& chunks) {
     std::unordered_map<uint64_t, size_t> index;
     for (size_t i = 0; i < chunks.size(); ++i) index.emplace(chunks[i].chunk_id, i);
     const auto place = [&](Entity* entity) {
         if (entity->GetType() == EntityType::PLAYER) return;
         const std::optional<uint64_t> chunk_id = StandingChunkID(*entity);
-        const auto it = chunk_id ? index.find(*chunk_id) : index.end();
-        if (it == index.end()) return;
+        if (!chunk_id) return;
+        auto it = index.find(*chunk_id);
+        if (it == index.end()) {
+            if (chunks_->GetChunk(ChunkIDToCoords(*chunk_id))) return;  // in the map, not stored now
+            it = index.emplace(*chunk_id, chunks.size()).first;
+            chunks.push_back({*chunk_id, ChunkEntitiesInWorld(*chunk_id), {}});
+        }
         if (entity->IsDead()) {
             if (Entity* drop = TakePendingDrop(*entity)) AddEntity(drop);
         }

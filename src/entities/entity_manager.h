@@ -97,15 +97,25 @@ public:
     // first patch is read back; a chunk joining later is read back or,
     // without a file, populated from the seed; chunks leaving the interior
     // are stored together and their entities leave the world; at the moon's
-    // end everything is stored without leaving.
+    // end everything is stored without leaving. Every store also takes in
+    // each chunk out of the map where an entity stands, so no entity in the
+    // world is left out of every store.
     void LoadInitialEntities();
     void LoadChunkEntities(glm::ivec3 chunk_coords);
-    // Returns the chunks whose store was held: their entities stay in the
-    // world, and they are to be stored again later.
-    std::unordered_set<uint64_t> UnloadEntitiesOfChunks(const std::vector<glm::ivec3>& chunk_coords);
-    // The moon is left: every chunk's entities are stored (those that cannot
-    // be are counted on stderr, with the reason), and the returned step
-    // writes the files; the moon runs it on the slot's saving thread.
+    // What became of a chunk a store took in: stored (its entities left the
+    // world) or held (they stay there, for a later store to take).
+    struct ChunkStore {
+        uint64_t chunk_id;
+        bool held;
+    };
+    // Stores the listed chunks and those out of the map where an entity
+    // stands; returns what became of each of them.
+    std::vector<ChunkStore> UnloadEntitiesOfChunks(const std::vector<glm::ivec3>& chunk_coords);
+    // The moon is left: every chunk of the map, every chunk out of it whose
+    // entities are in the world and every one where an entity stands is
+    // stored (entities that cannot be are counted on stderr, with the
+    // reason), and the returned step writes the files; the moon runs it on
+    // the slot's saving thread.
     SlotSaves::Step TakeEntitiesForSaving();
     // The same step, run at once: the files are written, or reported as lost
     // when the disk still refuses them.

@@ -327,22 +327,18 @@ std::vector<glm::ivec3> ChunkManager::RemoveLeavingChunks(const ChunkPatch& patc
     return left;
 }
 
-// The entities of the ring, of the chunks that left and of those that left
-// while held are stored in one go; the entities of every chunk stored are
-// then no longer in the world, while a chunk whose store was held keeps its
-// place in `chunks_with_entities_` (and, out of the map, waits to be tried
-// again).
-void ChunkManager::StoreEntitiesOf(std::vector<glm::ivec3> chunks) {
-    for (uint64_t id : held_outside_map_) chunks.push_back(ChunkIDToCoords(id));
-    const std::unordered_set<uint64_t> held = entities_ ? entities_->UnloadEntitiesOfChunks(chunks) : std::unordered_set<uint64_t>{};
-    for (glm::ivec3 coords : chunks) {
-        const uint64_t id = ChunkCoordsToID(coords);
-        if (held.contains(id)) {
-            if (!chunks_.contains(id)) held_outside_map_.insert(id);
-            continue;
-        }
-        chunks_with_entities_.erase(id);
-        held_outside_map_.erase(id);
+// The entities of the ring and of the chunks that left are stored in one go,
+// with those of every chunk out of the map where an entity stands; the
+// entities of every chunk stored are then no longer in the world, while a
+// chunk whose store was held keeps its place in `chunks_with_entities_`.
+// Without an entity manager every chunk listed counts as stored.
+void ChunkManager::StoreEntitiesOf(const std::vector<glm::ivec3>& chunks) {
+    if (!entities_) {
+        for (glm::ivec3 coords : chunks) chunks_with_entities_.erase(ChunkCoordsToID(coords));
+        return;
+    }
+    for (const EntityManager::ChunkStore& store : entities_->UnloadEntitiesOfChunks(chunks)) {
+        if (!store.held) chunks_with_entities_.erase(store.chunk_id);
     }
 }
 
@@ -352,7 +348,6 @@ void ChunkManager::StoreEntitiesOf(std::vector<glm::ivec3> chunks) {
 // held while it was away comes back with its entities still in the world.
 Chunk* ChunkManager::ReviveOrCreate(glm::ivec3 coords, bool is_border_chunk) {
     const uint64_t id = ChunkCoordsToID(coords);
-    held_outside_map_.erase(id);
     if (auto it = leaving_.find(id); it != leaving_.end()) {
         Chunk* chunk = it->second;
         leaving_.erase(it);
@@ -651,7 +646,6 @@ SlotSaves::Step ChunkManager::TakeChunksForSaving() {
     Release(running_kind_);
     Release(need_entities_);
     Release(chunks_with_entities_);
-    Release(held_outside_map_);
     std::shared_ptr<ChunkSaver> saver = std::move(saver_);
     return [jobs, saver]() mutable {
         saver.reset();  // its last writes done

@@ -13,7 +13,9 @@
 // when the disk refused that write, it comes back from the refused file); a
 // chunk whose entity store was held keeps its entities in the world (its
 // place in `chunks_with_entities_` unchanged) until a store of it succeeds,
-// even after it has left the map.
+// even after it has left the map. Out of the map such a chunk is stored by
+// an adjustment only while an entity stands in it (where none stands its
+// records move with their creatures), and at the latest when the moon is left.
 #pragma once
 
 #include <array>
@@ -137,13 +139,13 @@ public:
     AdjacentNeighbors GetAdjacentNeighbors(glm::ivec3 chunk_coords) const;
     AllNeighbors GetAllNeighbors(glm::ivec3 chunk_coords) const;
     bool HasEntitiesInWorld(uint64_t chunk_id) const { return chunks_with_entities_.contains(chunk_id); }
+    // Every chunk whose entities are in the world: out of the map, those
+    // whose store was held.
+    const std::unordered_set<uint64_t>& ChunksWithEntitiesInWorld() const { return chunks_with_entities_; }
     // Hears of every chunk and entity write the disk refuses or takes.
     const std::shared_ptr<WriteRefusals>& GetWriteRefusals() const { return refusals_; }
     // The chunk files kept, while the moon is played, because the disk refused them.
     RefusedChunkFiles GetRefusedChunkFiles() const { return saver_->Kept(); }
-    // Chunks out of the map whose last entity store was held: they are
-    // stored again at every adjustment, and at the latest when the moon is left.
-    const std::unordered_set<uint64_t>& ChunksHeldOutsideMap() const { return held_outside_map_; }
 
     BlockID* GetBlockMemory(uint64_t chunk_id);
     void ReuseBlockMemory(uint64_t chunk_id);
@@ -181,7 +183,7 @@ private:
     void RequestEntities(uint64_t chunk_id);
     void FilterQueue(const ChunkPatch& patch);
     std::vector<glm::ivec3> RemoveLeavingChunks(const ChunkPatch& patch);
-    void StoreEntitiesOf(std::vector<glm::ivec3> chunks);
+    void StoreEntitiesOf(const std::vector<glm::ivec3>& chunks);
     Chunk* ReviveOrCreate(glm::ivec3 coords, bool is_border_chunk);
     void RetireIdleLeavingChunks(size_t limit);
     void DeleteChunk(Chunk* chunk);
@@ -206,7 +208,6 @@ private:
     std::unordered_map<uint64_t, Chunk*> chunks_;
     ChunkWorkerPool* worker_pool_ = nullptr;
     std::unordered_set<uint64_t> chunks_with_entities_;
-    std::unordered_set<uint64_t> held_outside_map_;
 
     int moon_id_ = 0;
     TerrainSettings terrain_;

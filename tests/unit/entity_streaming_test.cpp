@@ -1,6 +1,7 @@
 // Entity streaming: random walks of the patch, with creatures wandering
 // across the ring, never lose or duplicate an entity, and chunks whose store
-// is held while the disk refuses the writer keep their creatures once.
+// is held while the disk refuses the writer keep their creatures once; a
+// creature that walks off the map meanwhile is stored where it stands.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -36,8 +37,7 @@ TEST(EntityStreaming, RandomWalksNeverLoseOrDuplicateAnEntity) {
     entities.LoadInitialEntities();
     std::mt19937 random(1234);
     // A body stands in the chunk of its nearest voxel, so the far end stops a
-    // block short of the next chunk: nobody is put outside the patch, where
-    // no chunk would store them.
+    // block short of the next chunk: nobody is put outside the patch.
     const auto somewhere_near = [&](glm::ivec3 c, int reach) {
         std::uniform_real_distribution<float> offset(-reach * 32.0f, (reach + 1) * 32.0f - 1.0f);
         return glm::vec3(c.x * 32.0f + offset(random), 70.0f, c.z * 32.0f + offset(random));
@@ -188,6 +188,100 @@ TEST(EntityStreaming, AHeldChunkKeepsItsCreaturesOnceUntilTheWriterRecovers) {
         EXPECT_EQ(held_stored, population) << "the held chunk's file holds its creatures, once";
         EXPECT_FALSE(fs::exists(EntityFolder() / "committed"));
     }
+}
+
+// While the writer is stalled the ring's stores are held, so a creature on
+// the ring stays in the world and may walk on over the edge of the map, into
+// a chunk neither the map nor the adjustment names. It is stored there once
+// the disk takes writes again, and after the moon is left every entity is in
+// exactly one file.
+TEST(EntityStreaming, ACreatureThatWalksOffTheMapWhileStalledIsStoredWhereItStands) {
+    EntityManager entities;
+    StreamWorld world(424242, &entities);
+    entities.SetWildlifeLevel(0.0f);
+    const auto adjust = [&] {
+        world.chunks.AdjustChunkPatchAround({0, 0, 0}, 1);
+        ASSERT_TRUE(world.DriveUntilIdle());
+        entities.SelfUpdate();
+    };
+    world.chunks.CreateInitialPatchAround({0, 0, 0}, 1);
+    ASSERT_TRUE(world.DriveUntilIdle());
+    entities.LoadInitialEntities();
+    fs::create_directories(EntityFolder());
+    WriteAllBytes(EntityFolder() / "committed", {1});
+    testing::internal::CaptureStderr();
+    for (float z : {5.0f, 37.0f})  // two ring chunks, so their batch goes through the committed folder
+        entities.AddEntity(NewMob({-59, 70, z}));
+    entities.SelfUpdate();
+    adjust();
+    entities.FlushEntityFiles();
+
+    GreenMob* walker = NewMob({69, 70, 5});  // on ring chunk (2, 0)
+    entities.AddEntity(walker);
+    entities.SelfUpdate();
+    const uint64_t walker_id = walker->GetID();
+    adjust();
+    ASSERT_EQ(entities.GetEntityByID(walker_id), walker) << "the writer is stalled: held on the ring";
+    walker->SetDrawnPosition({101, 70, 5});  // into (3, 0), out of the map
+    adjust();
+    fs::remove(EntityFolder() / "committed");
+    entities.FlushEntityFiles();
+    adjust();
+    entities.SaveAllEntities();
+    testing::internal::GetCapturedStderr();
+
+    const std::multiset<uint64_t> stored = StoredIDs();
+    EXPECT_EQ(stored.count(walker_id), 1u) << "the walker is in exactly one file";
+    for (uint64_t id = 1; id <= entities.GetEntityCount(); ++id)
+        EXPECT_EQ(stored.count(id), 1u) << "entity " << id << " is in exactly one file";
+}
+
+// A creature stored before it had an id has a record its file keeps no
+// account of once it is read back. Its chunk, held while the writer is
+// stalled, leaves the map after the creature has walked out of it: when the
+// moon is left that chunk is stored too, so the record is dropped there and
+// the creature is in one file, under its id.
+TEST(EntityStreaming, AHeldChunkOutOfTheMapDropsARecordWithoutAnIdWhenTheMoonIsLeft) {
+    EntityManager entities;
+    StreamWorld world(424242, &entities);
+    entities.SetWildlifeLevel(0.0f);
+    const auto adjust = [&](glm::ivec3 center) {
+        world.chunks.AdjustChunkPatchAround(center, 1);
+        ASSERT_TRUE(world.DriveUntilIdle());
+        entities.SelfUpdate();
+    };
+    world.chunks.CreateInitialPatchAround({0, 0, 0}, 1);
+    ASSERT_TRUE(world.DriveUntilIdle());
+    entities.LoadInitialEntities();
+    entities.AddEntity(NewMob({40, 70, 5}));  // still queued: stored without an id
+    entities.UnloadEntitiesOfChunks({{1, 0, 0}});
+    entities.FlushEntityFiles();
+    ASSERT_EQ(StoredIDs(), std::multiset<uint64_t>{0});
+    entities.LoadChunkEntities({1, 0, 0});
+    entities.SelfUpdate();
+    ASSERT_EQ(entities.GetEntityTotal(), 1u);
+    Entity* walker = entities.GetEntityByID(entities.GetEntityCount());
+
+    fs::create_directories(EntityFolder());
+    WriteAllBytes(EntityFolder() / "committed", {1});
+    testing::internal::CaptureStderr();
+    for (float z : {5.0f, 37.0f})  // two ring chunks, so their batch goes through the committed folder
+        entities.AddEntity(NewMob({-59, 70, z}));
+    entities.SelfUpdate();
+    adjust({0, 0, 0});
+    entities.FlushEntityFiles();
+    walker->SetDrawnPosition({5, 70, 5});  // into (0, 0)
+    adjust({-3, 0, 0});  // (1, 0) leaves the map, held
+    fs::remove(EntityFolder() / "committed");
+    entities.FlushEntityFiles();
+    adjust({-3, 0, 0});
+    entities.SaveAllEntities();
+    testing::internal::GetCapturedStderr();
+
+    const std::multiset<uint64_t> stored = StoredIDs();
+    EXPECT_EQ(stored.count(0), 0u) << "no record without an id is left";
+    for (uint64_t id = 1; id <= entities.GetEntityCount(); ++id)
+        EXPECT_EQ(stored.count(id), 1u) << "entity " << id << " is in exactly one file";
 }
 
 }  // namespace

@@ -85,6 +85,25 @@ TEST(EntityStreaming, RandomWalksNeverLoseOrDuplicateAnEntity) {
 
 // ---- a held chunk: stores refused by the disk ------------------------------------
 
+// Moves the patch (distance 1) to `center`, runs every job and lets the
+// queued entities join.
+void MovePatch(StreamWorld& world, EntityManager& entities, glm::ivec3 center) {
+    world.chunks.AdjustChunkPatchAround(center, 1);
+    ASSERT_TRUE(world.DriveUntilIdle());
+    entities.SelfUpdate();
+}
+
+// Makes the disk refuse the entity writer (a file stands where its batches
+// are committed) and puts two creatures on ring chunks at `x`, on either
+// side of z 32, so their store is a batch of two files that stalls the
+// writer.
+void StallTheWriterWithTwoAt(EntityManager& entities, float x) {
+    fs::create_directories(EntityFolder());
+    WriteAllBytes(EntityFolder() / "committed", {1});
+    for (float z : {5.0f, 37.0f}) entities.AddEntity(NewMob({x, 70, z}));
+    entities.SelfUpdate();
+}
+
 // The first chunk along x from (4, 0) whose natural population is not empty.
 glm::ivec3 ChunkWithNaturalPopulation(uint64_t seed) {
     const auto flat = [](int, int) { return 70; };
@@ -129,21 +148,13 @@ TEST(EntityStreaming, AHeldChunkKeepsItsCreaturesOnceUntilTheWriterRecovers) {
         EntityManager entities;
         StreamWorld world(SEED, &entities);
         entities.SetWildlifeLevel(1.0f);
-        const auto move_to = [&](glm::ivec3 center) {
-            world.chunks.AdjustChunkPatchAround(center, 1);
-            ASSERT_TRUE(world.DriveUntilIdle());
-            entities.SelfUpdate();
-        };
+        const auto move_to = [&](glm::ivec3 center) { MovePatch(world, entities, center); };
         const glm::ivec3 start = held - glm::ivec3(4, 0, 0);
         world.chunks.CreateInitialPatchAround(start, 1);
         ASSERT_TRUE(world.DriveUntilIdle());
         entities.LoadInitialEntities();
-        fs::create_directories(EntityFolder());
-        WriteAllBytes(EntityFolder() / "committed", {1});
         testing::internal::CaptureStderr();
-        for (float z : {5.0f, 37.0f})  // two ring chunks, so their batch goes through the committed folder
-            entities.AddEntity(NewMob({(start.x + 2) * 32.0f + 5.0f, 70, z}));
-        entities.SelfUpdate();
+        StallTheWriterWithTwoAt(entities, (start.x + 2) * 32.0f + 5.0f);
         move_to(start);
         entities.FlushEntityFiles();
 
@@ -199,20 +210,12 @@ TEST(EntityStreaming, ACreatureThatWalksOffTheMapWhileStalledIsStoredWhereItStan
     EntityManager entities;
     StreamWorld world(424242, &entities);
     entities.SetWildlifeLevel(0.0f);
-    const auto adjust = [&] {
-        world.chunks.AdjustChunkPatchAround({0, 0, 0}, 1);
-        ASSERT_TRUE(world.DriveUntilIdle());
-        entities.SelfUpdate();
-    };
+    const auto adjust = [&] { MovePatch(world, entities, {0, 0, 0}); };
     world.chunks.CreateInitialPatchAround({0, 0, 0}, 1);
     ASSERT_TRUE(world.DriveUntilIdle());
     entities.LoadInitialEntities();
-    fs::create_directories(EntityFolder());
-    WriteAllBytes(EntityFolder() / "committed", {1});
     testing::internal::CaptureStderr();
-    for (float z : {5.0f, 37.0f})  // two ring chunks, so their batch goes through the committed folder
-        entities.AddEntity(NewMob({-59, 70, z}));
-    entities.SelfUpdate();
+    StallTheWriterWithTwoAt(entities, -59);
     adjust();
     entities.FlushEntityFiles();
 
@@ -245,11 +248,7 @@ TEST(EntityStreaming, AHeldChunkOutOfTheMapDropsARecordWithoutAnIdWhenTheMoonIsL
     EntityManager entities;
     StreamWorld world(424242, &entities);
     entities.SetWildlifeLevel(0.0f);
-    const auto adjust = [&](glm::ivec3 center) {
-        world.chunks.AdjustChunkPatchAround(center, 1);
-        ASSERT_TRUE(world.DriveUntilIdle());
-        entities.SelfUpdate();
-    };
+    const auto adjust = [&](glm::ivec3 center) { MovePatch(world, entities, center); };
     world.chunks.CreateInitialPatchAround({0, 0, 0}, 1);
     ASSERT_TRUE(world.DriveUntilIdle());
     entities.LoadInitialEntities();
@@ -262,12 +261,8 @@ TEST(EntityStreaming, AHeldChunkOutOfTheMapDropsARecordWithoutAnIdWhenTheMoonIsL
     ASSERT_EQ(entities.GetEntityTotal(), 1u);
     Entity* walker = entities.GetEntityByID(entities.GetEntityCount());
 
-    fs::create_directories(EntityFolder());
-    WriteAllBytes(EntityFolder() / "committed", {1});
     testing::internal::CaptureStderr();
-    for (float z : {5.0f, 37.0f})  // two ring chunks, so their batch goes through the committed folder
-        entities.AddEntity(NewMob({-59, 70, z}));
-    entities.SelfUpdate();
+    StallTheWriterWithTwoAt(entities, -59);
     adjust({0, 0, 0});
     entities.FlushEntityFiles();
     walker->SetDrawnPosition({5, 70, 5});  // into (0, 0)

@@ -81,6 +81,18 @@ void ReturnToMainMenu(Game& game, void (*leave)(std::unique_ptr<Moon>)) {
     game.state = MAIN_MENU;
 }
 
+// A moon's save that the disk refused in part is told once it has ended:
+// on the main menu, or on the alert line while another moon is played.
+void TellOfRefusedSaves(Game& game) {
+    for (int slot : SlotSaves::TakeRefusedSaves()) {
+        if (game.state == MAIN_MENU) {
+            game.main_menu->TellSaveRefused(slot);
+        } else {
+            game.ui_game->SetAlert(SaveRefusedMessage(slot));
+        }
+    }
+}
+
 void UpdateAudio(Game& game, double current_time) {
     if (current_time - game.timers.last_sound_update_time < static_cast<double>(0.01f)) return;
     if (game.moon != nullptr) PlaceListenerAtPlayer(*game.moon);
@@ -231,6 +243,7 @@ int main() {
         ApplyWindowOptions(game.window, options, applied);
 
         const double delta_time = current_time - game.timers.last_frame_time;
+        TellOfRefusedSaves(game);
         const bool drew = game.state == MAIN_MENU ? MainMenuFrame(game, static_cast<float>(delta_time))
                                                   : InGameFrame(game, current_time, delta_time);
         if (drew) glfwSwapBuffers(game.window);

@@ -124,9 +124,13 @@ namespace {
 // driver when the chunks were deleted, on the main thread.
 void LeaveMoon(std::unique_ptr<Moon> moon, const PlayerData& record) {
     const int slot = moon->GetID();
-    SlotSaves::Queue(slot, [slot, record] { SavePlayerFile(slot, record); });
+    const SlotSaves::Open save(slot);
+    SlotSaves::Queue(slot, [slot, record] { return SavePlayerFile(slot, record); });
     moon.reset();
-    SlotSaves::Queue(slot, GiveFreedMemoryBack);
+    SlotSaves::Queue(slot, [] {
+        GiveFreedMemoryBack();
+        return true;
+    });
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <utility>
 
@@ -32,6 +33,24 @@ public:
         work_cv_.notify_one();
     }
 
+    void Open(int slot) {
+        std::lock_guard lock(mutex_);
+        ++pending_[slot];
+    }
+
+    void Close(int slot) {
+        {
+            std::lock_guard lock(mutex_);
+            if (--pending_[slot] == 0) EndSave(slot);
+        }
+        done_cv_.notify_all();
+    }
+
+    std::vector<int> TakeRefusedSaves() {
+        std::lock_guard lock(mutex_);
+        return std::exchange(refused_saves_, {});
+    }
+
     bool IsSaving(int slot) {
         std::lock_guard lock(mutex_);
         return pending_.contains(slot);
@@ -56,19 +75,27 @@ private:
             auto [slot, step] = std::move(steps_.front());
             steps_.pop_front();
             lock.unlock();
-            step();
+            const bool written = step();
             step = nullptr;  // whatever the step held goes before the slot counts as saved
             lock.lock();
-            if (--pending_[slot] == 0) pending_.erase(slot);
+            if (!written) refusing_slots_.insert(slot);
+            if (--pending_[slot] == 0) EndSave(slot);
             done_cv_.notify_all();
         }
+    }
+
+    void EndSave(int slot) {
+        pending_.erase(slot);
+        if (refusing_slots_.erase(slot) > 0) refused_saves_.push_back(slot);
     }
 
     std::mutex mutex_;
     std::condition_variable work_cv_;
     std::condition_variable done_cv_;
     std::deque<std::pair<int, SlotSaves::Step>> steps_;
-    std::map<int, int> pending_;  // slot -> steps queued or running
+    std::map<int, int> pending_;  // slot -> steps queued or running, and saves held open
+    std::set<int> refusing_slots_;  // slots being saved of which a step returned false
+    std::vector<int> refused_saves_;  // ended saves of those slots, not yet taken
     bool stop_ = false;
     std::thread thread_;
 };
@@ -81,6 +108,10 @@ SavingThread& Saver() {
 }  // namespace
 
 void SlotSaves::Queue(int slot, Step step) { Saver().Queue(slot, std::move(step)); }
+std::vector<int> SlotSaves::TakeRefusedSaves() { return Saver().TakeRefusedSaves(); }
 bool SlotSaves::IsSaving(int slot) { return Saver().IsSaving(slot); }
 void SlotSaves::WaitFor(int slot) { Saver().WaitFor(slot); }
 void SlotSaves::WaitForAll() { Saver().WaitForAll(); }
+
+SlotSaves::Open::Open(int slot) : slot_(slot) { Saver().Open(slot); }
+SlotSaves::Open::~Open() { Saver().Close(slot_); }

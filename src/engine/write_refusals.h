@@ -1,13 +1,13 @@
-// write_refusals.h: WriteRefusals, whether the disk refuses a moon's
-// background writes, so the player can be told. The chunk saver and the
-// entity file writer report every refusal and every landing from their own
-// threads; the moon reads on the main thread how many spells of refusals
-// have begun and says so once a spell.
-// Invariant: a writer refuses from a refusal until its next landing; a spell
-// begins when one starts refusing while no other does, so a disk that keeps
-// refusing makes one spell however many writes it refuses (even while the
-// other writer's small files still land), and a new spell needs every
-// refused writer to have landed a write in between.
+// write_refusals.h: WriteRefusals, whether something the player made waits
+// for a disk that refuses it, so the player can be told. The chunk saver (an
+// edited chunk's file it keeps) and the entity file writer (a batch that
+// could not land) say from their own threads when they start and stop
+// holding such work; the moon reads on the main thread how many spells have
+// begun and says so once a spell.
+// Invariant: a spell lasts while any writer holds refused work and ends once
+// all of it has landed, so a file the disk keeps refusing makes one spell
+// however many other writes land meanwhile; a refused write of something
+// that comes back the same anyway is no part of a spell.
 #pragma once
 
 #include <atomic>
@@ -17,13 +17,17 @@ class WriteRefusals {
 public:
     enum Writer : uint8_t { CHUNK_FILES = 1, ENTITY_FILES = 2 };
 
-    void Refused(Writer writer) {
-        if (refusing_.fetch_or(writer, std::memory_order_acq_rel) == 0) spells_.fetch_add(1, std::memory_order_acq_rel);
+    // `writer` holds refused work (true) or has landed all of it (false).
+    void SetWaiting(Writer writer, bool waiting) {
+        if (!waiting) {
+            waiting_.fetch_and(static_cast<uint8_t>(~writer), std::memory_order_acq_rel);
+        } else if (waiting_.fetch_or(writer, std::memory_order_acq_rel) == 0) {
+            spells_.fetch_add(1, std::memory_order_acq_rel);
+        }
     }
-    void Landed(Writer writer) { refusing_.fetch_and(static_cast<uint8_t>(~writer), std::memory_order_acq_rel); }
     uint64_t SpellsBegun() const { return spells_.load(std::memory_order_acquire); }
 
 private:
-    std::atomic<uint8_t> refusing_{0};  // the writers refused since their last landing
+    std::atomic<uint8_t> waiting_{0};  // the writers holding refused work
     std::atomic<uint64_t> spells_{0};
 };

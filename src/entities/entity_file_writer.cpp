@@ -118,13 +118,18 @@ size_t CountFiles(const std::deque<std::vector<FileChange>>& batches) {
 EntityFileWriter::EntityFileWriter(std::shared_ptr<WriteRefusals> refusals)
     : refusals_(std::move(refusals)), thread_([this] { Loop(); }) {}
 
-EntityFileWriter::~EntityFileWriter() {
-    {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
+EntityFileWriter::~EntityFileWriter() { Stop(); }
+
+bool EntityFileWriter::Stop() {
+    if (thread_.joinable()) {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        work_cv_.notify_one();
+        thread_.join();
     }
-    work_cv_.notify_one();
-    thread_.join();
+    return !gave_up_;
 }
 
 void EntityFileWriter::Recover(const fs::path& folder) {
@@ -215,7 +220,7 @@ void EntityFileWriter::Loop() {
             batches_.pop_front();
             stalled_ = false;
             reported_ = false;
-            if (refusals_) refusals_->Landed(WriteRefusals::ENTITY_FILES);
+            if (refusals_) refusals_->SetWaiting(WriteRefusals::ENTITY_FILES, false);
         } else {
             if (!reported_)
                 std::fprintf(stderr, "Could not store the entities in %s (%s); trying again later\n",
@@ -223,7 +228,7 @@ void EntityFileWriter::Loop() {
             reported_ = true;
             error_ = error;
             stalled_ = true;
-            if (refusals_) refusals_->Refused(WriteRefusals::ENTITY_FILES);
+            if (refusals_) refusals_->SetWaiting(WriteRefusals::ENTITY_FILES, true);
             if (last_try) GiveUp();
         }
         done_cv_.notify_all();
@@ -239,6 +244,7 @@ void EntityFileWriter::Landed(const std::vector<FileChange>& batch) {
 }
 
 void EntityFileWriter::GiveUp() {
+    gave_up_ = true;
     std::fprintf(stderr, "Could not store %zu entity file(s) in %s (%s)\n", CountFiles(batches_),
                  batches_.front().front().path.parent_path().c_str(), error_.c_str());
     batches_.clear();

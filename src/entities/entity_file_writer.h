@@ -35,12 +35,14 @@ struct FileChange {
 
 class EntityFileWriter {
 public:
-    // `refusals`, when given, hears of every batch refused or landed.
+    // `refusals`, when given, hears when a batch starts and stops waiting.
     explicit EntityFileWriter(std::shared_ptr<WriteRefusals> refusals = nullptr);
     // Lands everything handed over, then stops. A batch that cannot land,
     // whether it stalled the writer before or fails now, is tried once more;
     // if it still cannot, it and every batch after it are reported and
-    // dropped.
+    // dropped, and Stop is false.
+    bool Stop();
+    // Stop() unless it was called.
     ~EntityFileWriter();
     EntityFileWriter(const EntityFileWriter&) = delete;
     EntityFileWriter& operator=(const EntityFileWriter&) = delete;
@@ -91,6 +93,7 @@ private:
     uint64_t tries_begun_ = 0;  // landings tried, counted when they begin
     uint64_t tries_ended_ = 0;  // and when they end, whatever came of them
     bool reported_ = false;  // the failure that stalled it was printed
+    bool gave_up_ = false;   // batches were dropped when stopping
     std::string error_;      // why the last batch could not land
     bool stop_ = false;
     std::thread thread_;

@@ -528,12 +528,12 @@ void EntityManager::TakeOutOfWorld(const std::vector<EntityStore::ChunkEntities>
 }
 
 SlotSaves::Step EntityManager::TakeEntitiesForSaving() {
-    if (!chunks_) return [] {};
+    if (!chunks_) return [] { return true; };
     std::vector<EntityStore::ChunkEntities> chunks = EveryChunkToStore();
     SortIntoChunks(chunks);
     EntityStore::LastStore last = store_.StoreForLeaving(chunks, Locator());
-    ReportNotStored(chunks, last.held_chunks);
-    return std::move(last.write);
+    const bool every_living_one_stored = ReportNotStored(chunks, last.held_chunks) == 0;
+    return [write = std::move(last.write), every_living_one_stored] { return write() && every_living_one_stored; };
 }
 
 void EntityManager::SaveAllEntities() { TakeEntitiesForSaving()(); }
@@ -552,15 +552,18 @@ std::vector<EntityStore::ChunkEntities> EntityManager::EveryChunkToStore() const
     return chunks;
 }
 
-void EntityManager::ReportNotStored(const std::vector<EntityStore::ChunkEntities>& chunks,
-                                    const std::unordered_set<uint64_t>& held) const {
+size_t EntityManager::ReportNotStored(const std::vector<EntityStore::ChunkEntities>& chunks,
+                                      const std::unordered_set<uint64_t>& held) const {
+    size_t not_stored = 0;
     for (const EntityStore::ChunkEntities& chunk : chunks) {
         if (!held.contains(chunk.chunk_id)) continue;
         const auto living = std::count_if(chunk.standing.begin(), chunk.standing.end(),
                                           [](const Entity* e) { return !e->IsDead(); });
         std::fprintf(stderr, "%lld entities of chunk %llu were not stored: its damaged file could not be set aside\n",
                      static_cast<long long>(living), static_cast<unsigned long long>(chunk.chunk_id));
+        not_stored += static_cast<size_t>(living);
     }
+    return not_stored;
 }
 
 // Until the first patch's files have been read, nothing of theirs is in the

@@ -115,7 +115,8 @@ public:
     // entities are in the world and every one where an entity stands is
     // stored (entities that cannot be are counted on stderr, with the
     // reason), and the returned step writes the files; the moon runs it on
-    // the slot's saving thread.
+    // the slot's saving thread. The step is false when an entity was not
+    // stored or the files could not land.
     SlotSaves::Step TakeEntitiesForSaving();
     // The same step, run at once: the files are written, or reported as lost
     // when the disk still refuses them.
@@ -163,8 +164,9 @@ private:
     void SortIntoChunks(std::vector<EntityStore::ChunkEntities>& chunks);
     void TakeOutOfWorld(const std::vector<EntityStore::ChunkEntities>& chunks, const EntityStore::Kept& kept);
     std::vector<EntityStore::ChunkEntities> EveryChunkToStore() const;
-    void ReportNotStored(const std::vector<EntityStore::ChunkEntities>& chunks,
-                         const std::unordered_set<uint64_t>& held) const;
+    // Says on stderr what the held chunks keep unstored; returns how many living entities.
+    size_t ReportNotStored(const std::vector<EntityStore::ChunkEntities>& chunks,
+                           const std::unordered_set<uint64_t>& held) const;
     EntityStore::Locate Locator();
 
     EntityMap entities_;

@@ -131,9 +131,11 @@ EntityStore::LastStore EntityStore::StoreForLeaving(const std::vector<ChunkEntit
     std::shared_ptr<EntityFileWriter> writer = std::move(writer_);
     if (!writer && !changes.empty()) writer = std::make_shared<EntityFileWriter>(refusals_);
     return {std::move(batch.kept.held_chunks), [writer, changes = std::move(changes)]() mutable {
-                if (!writer) return;
+                if (!writer) return true;
                 writer->Commit(std::move(changes));
-                writer.reset();  // lands everything, then stops
+                const bool landed = writer->Stop();
+                writer.reset();
+                return landed;
             }};
 }
 

@@ -80,11 +80,11 @@ public:
 
     // The moon is left: the chunks are stored as by Store, but nobody leaves
     // the world. `write` lands this batch after every earlier one and stops
-    // the writer (what still cannot land then is reported and lost); it runs
-    // on the slot's saving thread.
+    // the writer (what still cannot land then is reported and lost, and
+    // `write` is false); it runs on the slot's saving thread.
     struct LastStore {
         std::unordered_set<uint64_t> held_chunks;
-        std::function<void()> write;
+        std::function<bool()> write;
     };
     LastStore StoreForLeaving(const std::vector<ChunkEntities>& chunks, const Locate& locate);
 

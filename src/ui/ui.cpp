@@ -305,6 +305,27 @@ void UIToggleButton::Render() {
     (toggled_ ? toggled_image_ : untoggled_image_).Render();
 }
 
+// ------------------------------------------------------------------- alert ---
+
+void UIAlert::Show(const std::string& text) {
+    if (!active_) time_ = 0.0f;
+    text_.SetText(text);
+    active_ = true;
+}
+
+void UIAlert::Update(float delta_time) {
+    if (!active_) {
+        time_ = 0.0f;
+        return;
+    }
+    time_ += delta_time;
+    if (time_ > ALERT_DURATION) active_ = false;
+}
+
+void UIAlert::Render() {
+    if (active_) text_.Render();
+}
+
 // ------------------------------------------------------------ progress bar ---
 
 UIProgressBar::UIProgressBar() {

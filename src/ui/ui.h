@@ -256,6 +256,31 @@ private:
     UIText slider_value_text_;
 };
 
+// A line of text shown for a while: it goes once more than ALERT_DURATION
+// seconds of updates have passed since it was first shown. A text that
+// replaces a shown one keeps the first one's time; after a hidden one it
+// gets its full time. The text is placed and styled through GetText.
+constexpr float ALERT_DURATION = 10.0f;
+
+class UIAlert {
+public:
+    void Show(const std::string& text);
+    // Hides it; the text stays.
+    void Hide() { active_ = false; }
+    bool IsActive() const { return active_; }
+    UIText& GetText() { return text_; }
+    const UIText& GetText() const { return text_; }
+    // Advances the timer by the frame time.
+    void Update(float delta_time);
+    // Draws the text while shown.
+    void Render();
+
+private:
+    UIText text_;
+    bool active_ = false;
+    float time_ = 0.0f;
+};
+
 // A one-line field that takes printable ASCII and Backspace while it has the
 // focus; a left click inside gives the focus, anywhere else takes it away.
 class UITextBox {

@@ -8,25 +8,10 @@
 
 UIGame::UIGame() {
     UISetupImage(crosshair_, "crosshair.png", TextureFilter::NEAREST, {935, 515}, {50, 50});
-    alert_.SetPosition({40, 400});
-    alert_.SetFontSize(0.3f);
-    alert_.SetColor(UI_WHITE);
+    UISetupText(alert_.GetText(), "", 0.3f, {40, 400}, UI_WHITE);
 }
 
-void UIGame::SetAlert(const std::string& text) {
-    if (!alert_active_) alert_time_ = 0.0f;
-    alert_.SetText(text);
-    alert_active_ = true;
-}
-
-void UIGame::Update(float delta_time) {
-    if (!alert_active_) {
-        alert_time_ = 0.0f;
-        return;
-    }
-    alert_time_ += delta_time;
-    if (alert_time_ > ALERT_DURATION) alert_active_ = false;
-}
+void UIGame::Update(float delta_time) { alert_.Update(delta_time); }
 
 void UIGame::Render() {
     glDepthFunc(GL_LEQUAL);
@@ -35,7 +20,7 @@ void UIGame::Render() {
     ShaderManager::UI_IMAGE_SHADER.Use();
     ShaderManager::UI_IMAGE_SHADER.SetFloat("u_darkness", 0.0f);
     ShaderManager::UI_IMAGE_SHADER.SetFloat("u_opacity", 1.0f);
-    if (alert_active_) alert_.Render();
+    alert_.Render();
     if (OptionsManager::GetOptions().show_gui) crosshair_.Render();
     inventory_.Render();
     if (debug_menu_.IsActive()) debug_menu_.Render();

@@ -15,8 +15,6 @@
 #include "ui_inventory.h"
 #include "ui_pause_menu.h"
 
-constexpr float ALERT_DURATION = 10.0f;
-
 class UIGame {
 public:
     UIGame();
@@ -26,13 +24,12 @@ public:
     UIInventory& GetInventoryUI() { return inventory_; }
     UIDeathScreen& GetDeathScreen() { return death_screen_; }
 
-    // Shows `text` on the alert line. An alert that replaces a shown one
-    // keeps the first one's time; after a hidden one it gets its full time.
-    void SetAlert(const std::string& text);
+    // Shows `text` on the alert line (UIAlert's timing).
+    void SetAlert(const std::string& text) { alert_.Show(text); }
     // Hides the alert, which keeps its text.
-    void ClearAlert() { alert_active_ = false; }
-    bool IsAlertActive() const { return alert_active_; }
-    const std::string& GetAlertText() const { return alert_.GetText(); }
+    void ClearAlert() { alert_.Hide(); }
+    bool IsAlertActive() const { return alert_.IsActive(); }
+    const std::string& GetAlertText() const { return alert_.GetText().GetText(); }
     // Advances the alert's timer by the frame time.
     void Update(float delta_time);
     void Render();
@@ -43,7 +40,5 @@ private:
     UIInventory inventory_;
     UIDeathScreen death_screen_;
     UIImage crosshair_;
-    UIText alert_;
-    bool alert_active_ = false;
-    float alert_time_ = 0.0f;
+    UIAlert alert_;
 };

@@ -16,6 +16,15 @@ namespace {
 constexpr float SLIDE_ALONE_TIME = 8.0f;  // a picture shows alone, then the next fades in over 1 s
 constexpr float SLIDE_ZOOM_RATE = 0.04f;  // growth of a picture's scale per second
 
+// The line of a refused save: below Options and Quit, where no screen of the
+// menu has a button, centred under the slot buttons on a dark strip.
+constexpr float SAVE_REFUSED_FONT_SIZE = 0.4f;
+constexpr float SAVE_REFUSED_CENTRE_X = 1005.0f;
+constexpr float SAVE_REFUSED_BASELINE = 80.0f;
+constexpr glm::vec2 SAVE_REFUSED_PADDING{32.0f, 28.0f};  // strip beyond the text: sides, below the baseline
+constexpr float SAVE_REFUSED_STRIP_HEIGHT = 84.0f;
+constexpr float SAVE_REFUSED_STRIP_OPACITY = 0.6f;
+
 // Regular files (symbolic links followed) directly inside `folder`, but for
 // the temporary files of a save in flight; a folder that cannot be listed
 // counts what could be read.
@@ -53,6 +62,10 @@ std::string MoonSlotLabel(int slot) {
     return prefix + size + " Sq km";
 }
 
+std::string SaveRefusedMessage(int slot) {
+    return std::string("Could not save Moon ") + SlotLetter(slot) + "! Is the disk full?";
+}
+
 UIMainMenu::UIMainMenu() {
     dustreach_logo_.LoadImage(Storage::IMAGES / "dustreach.png", TextureFilter::LINEAR);
     dustreach_logo_.SetPosition({70, 875});
@@ -79,6 +92,26 @@ UIMainMenu::UIMainMenu() {
     UISetupButton(options_button_, "ui_button_3.png", {785, 175}, {390, 105}, "Options", 0.6f);
     options_button_.SetClickAction([this] { options_menu_.SetActive(true); });
     UISetupButton(quit_button_, "ui_button_4.png", {1195, 175}, {220, 105}, "Quit", 0.6f);
+    save_refused_backdrop_.LoadImage(UIImagePath("ui_black.png"), TextureFilter::NEAREST);
+}
+
+void UIMainMenu::TellSaveRefused(int slot) {
+    const std::string text = SaveRefusedMessage(slot);
+    const float width = UITextWidth(text, SAVE_REFUSED_FONT_SIZE);
+    UISetupCentredText(save_refused_.GetText(), text, SAVE_REFUSED_FONT_SIZE, SAVE_REFUSED_CENTRE_X,
+                       SAVE_REFUSED_BASELINE, UI_WHITE);
+    save_refused_backdrop_.SetPosition(save_refused_.GetText().GetPosition() - SAVE_REFUSED_PADDING);
+    save_refused_backdrop_.SetSize({width + 2.0f * SAVE_REFUSED_PADDING.x, SAVE_REFUSED_STRIP_HEIGHT});
+    save_refused_.Show(text);
+    save_refused_over_ = OpenOverlay();
+}
+
+UIMainMenu::Overlay UIMainMenu::OpenOverlay() const {
+    if (moon_settings_menu_.IsActive()) return Overlay::MOON_SETTINGS;
+    if (options_menu_.IsActive()) return Overlay::OPTIONS;
+    if (reset_moon_menu_.IsActive()) return Overlay::RESET;
+    if (load_moon_menu_.IsActive()) return Overlay::LOADING;
+    return Overlay::NONE;
 }
 
 void UIMainMenu::RequestLaunch(int slot) {
@@ -129,6 +162,24 @@ void UIMainMenu::Update(float delta_time) {
     } else if (!load_moon_menu_.IsActive()) {
         UpdateMainButtons();
     }
+    UpdateSaveRefusedLine(delta_time);
+}
+
+// The line goes after its time, or as soon as another screen is open than
+// the one it was shown on.
+void UIMainMenu::UpdateSaveRefusedLine(float delta_time) {
+    if (OpenOverlay() != save_refused_over_) save_refused_.Hide();
+    save_refused_.Update(delta_time);
+}
+
+void UIMainMenu::RenderSaveRefusedLine() {
+    if (!save_refused_.IsActive()) return;
+    Shader& shader = ShaderManager::UI_IMAGE_SHADER;
+    shader.Use();
+    shader.SetFloat("u_opacity", SAVE_REFUSED_STRIP_OPACITY);
+    save_refused_backdrop_.Render();
+    shader.SetFloat("u_opacity", 1.0f);
+    save_refused_.Render();
 }
 
 void UIMainMenu::DrawSlideshow(float delta_time) {
@@ -176,4 +227,5 @@ void UIMainMenu::Render(float delta_time) {
         reset_moon_menu_.Render();
     else if (load_moon_menu_.IsActive())
         load_moon_menu_.Render();
+    RenderSaveRefusedLine();
 }

@@ -3,6 +3,8 @@
 // (A to D) with its Reset button, Options and Quit, and the four sub-menus
 // it owns (moon settings, options, reset confirmation, loading). Main thread
 // only; the frame loop updates, draws and polls it.
+// Below the buttons, a line tells of a moon's save the disk refused, until
+// its time is up or another screen opens.
 // Invariant: at most one sub-menu is open, found each frame in a fixed order;
 // from a launch request until loading ends the loading screen is shown and
 // the main buttons are dead, so no second moon can be started or reset.
@@ -26,6 +28,8 @@ bool MoonSlotExplored(int slot);
 // "Moon A - Unexplored", or "Moon A - 1.4 Sq km": the square root of the
 // number of regular files at the top of the slot folder.
 std::string MoonSlotLabel(int slot);
+// "Could not save Moon A! Is the disk full?"
+std::string SaveRefusedMessage(int slot);
 
 class UIMainMenu {
 public:
@@ -46,6 +50,9 @@ public:
     void ShowLoadingScreen() { load_moon_menu_.SetActive(true); }
     void ResetMoonSettings() { moon_settings_menu_.Reset(); }
     void RefreshMoonButtonText();
+    // Tells that the last save of `slot` could not write everything.
+    void TellSaveRefused(int slot);
+    const UIAlert& GetSaveRefusedLine() const { return save_refused_; }
 
     const std::string& GetMoonButtonLabel(int slot) const { return moon_buttons_[slot].GetText().GetText(); }
     UIMoonSettingsMenu& GetMoonSettingsMenu() { return moon_settings_menu_; }
@@ -56,7 +63,12 @@ public:
     float GetCurrentBackgroundTime() const { return current_background_time_; }
 
 private:
+    // The screen over the main buttons, in the order Update looks for it.
+    enum class Overlay { NONE, MOON_SETTINGS, OPTIONS, RESET, LOADING };
+    Overlay OpenOverlay() const;
     void UpdateMainButtons();
+    void UpdateSaveRefusedLine(float delta_time);
+    void RenderSaveRefusedLine();
     void DrawSlideshow(float delta_time);
     void RequestLaunch(int slot);
 
@@ -72,4 +84,7 @@ private:
     UIOptionsMenu options_menu_;
     UIResetMoonMenu reset_moon_menu_;
     UILoadMoonMenu load_moon_menu_;
+    UIImage save_refused_backdrop_;
+    UIAlert save_refused_;
+    Overlay save_refused_over_ = Overlay::NONE;  // the screen the line was shown on
 };

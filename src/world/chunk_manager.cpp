@@ -78,6 +78,12 @@ void Release(Container& container) {
     Container().swap(container);
 }
 
+std::unordered_set<std::string> PathsOf(const std::vector<ChunkSaveJob>& jobs) {
+    std::unordered_set<std::string> paths;
+    for (const ChunkSaveJob& job : jobs) paths.insert(job.path.string());
+    return paths;
+}
+
 }  // namespace
 
 bool ChunkPatch::Contains(glm::ivec3 c) const {
@@ -634,7 +640,8 @@ void ChunkManager::UpdateGlobalLighting() {
 // thread), and so does the saver with the writes of chunks that left
 // earlier and the files the disk refused. The saver finishes first: what it
 // holds is older than the loaded chunks, which may have come back from a
-// refused file since. The pool's other arrays belonged to chunks now gone and are freed,
+// refused file since (so such a kept file is not lost when its last try is
+// refused). The step is false when changes to a chunk were lost. The pool's other arrays belonged to chunks now gone and are freed,
 // and every container gives its storage back, not only its entries.
 SlotSaves::Step ChunkManager::TakeChunksForSaving() {
     RetireIdleLeavingChunks(leaving_.size());
@@ -648,15 +655,17 @@ SlotSaves::Step ChunkManager::TakeChunksForSaving() {
     Release(chunks_with_entities_);
     std::shared_ptr<ChunkSaver> saver = std::move(saver_);
     return [jobs, saver]() mutable {
-        saver.reset();  // its last writes done
-        WriteChunkFiles(std::move(*jobs));
+        const bool kept_files_saved = saver->Stop(PathsOf(*jobs));
+        saver.reset();
+        return WriteChunkFiles(std::move(*jobs)) && kept_files_saved;
     };
 }
 
 std::vector<ChunkSaveJob> ChunkManager::TakeSaveJobs() {
     std::vector<ChunkSaveJob> jobs;
     for (auto& [id, chunk] : chunks_)
-        if (BlocksToSave(chunk)) jobs.push_back({chunk->GetFilePath(), TakeBlockMemory(id)});
+        if (BlocksToSave(chunk))
+            jobs.push_back({chunk->GetFilePath(), TakeBlockMemory(id), chunk->HasUnsavedBlocks()});
     return jobs;
 }
 

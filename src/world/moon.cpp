@@ -56,14 +56,17 @@ bool WriteMoonFile(const fs::path& path, const MoonSettings& settings) {
 }
 
 // The last write of a left moon. A damaged file that stayed in place is set
-// aside now or, when that still fails, not written over.
-void SaveMoonFile(int moon_id, const MoonSettings& settings, bool damaged_file_in_place) {
+// aside now or, when that still fails, not written over. False when the
+// settings were not written.
+bool SaveMoonFile(int moon_id, const MoonSettings& settings, bool damaged_file_in_place) {
     const fs::path path = MoonFilePath(Storage::MoonFolder(moon_id));
     if (damaged_file_in_place && !SetAsideDamagedFile(path)) {
         std::fprintf(stderr, "Did not save the settings of moon %d over its damaged %s\n", moon_id, path.c_str());
-        return;
+        return false;
     }
-    if (!WriteMoonFile(path, settings)) std::fprintf(stderr, "Could not save moon %d\n", moon_id);
+    if (WriteMoonFile(path, settings)) return true;
+    std::fprintf(stderr, "Could not save moon %d\n", moon_id);
+    return false;
 }
 
 // An entity counter no moon reaches is damage: the moon goes on from the
@@ -165,13 +168,15 @@ Moon::Moon(int moon_id, MoonSettings moon_settings)
 // Leaving stores the entities and hands the writes to the slot's background
 // saver, one step after the other: the entity files, the chunk files and,
 // last, "moon.dat", which completes the save. The frame goes on meanwhile;
-// the slot opens again only once every step is done.
+// the slot opens again only once every step is done, and the frame hears
+// of a save that could not write everything (SlotSaves::TakeRefusedSaves).
 Moon::~Moon() {
+    const SlotSaves::Open save(id_);
     chunk_manager_.StopWorkerPool();
     SlotSaves::Queue(id_, entity_manager_.TakeEntitiesForSaving());
     SlotSaves::Queue(id_, chunk_manager_.TakeChunksForSaving());
     SlotSaves::Queue(id_, [id = id_, settings = SettingsToSave(), damaged = damaged_moon_file_in_place_] {
-        SaveMoonFile(id, settings, damaged);
+        return SaveMoonFile(id, settings, damaged);
     });
     current_moon_ = nullptr;
 }

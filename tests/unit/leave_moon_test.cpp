@@ -210,7 +210,10 @@ TEST_F(LeavingMoon, TheEntityFilesAreWrittenByTheSlotsSaver) {
     ASSERT_TRUE(DriveUntilIdle(*moon));
     moon->GetEntityManager().AddEntity(new GreenMob({0, {5.0f, 70.0f, 5.0f}, 0.0f, 30, {}}));
     std::promise<void> open;
-    SlotSaves::Queue(SLOT, [gate = open.get_future().share()] { gate.wait(); });
+    SlotSaves::Queue(SLOT, [gate = open.get_future().share()] {
+        gate.wait();
+        return true;
+    });
     SaveAndLeaveMoon(std::move(moon));
     const fs::path file = Storage::MoonFolder(SLOT) / "entities" / "0.dat";
     EXPECT_FALSE(fs::exists(file)) << "written while leaving";

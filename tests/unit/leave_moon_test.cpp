@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iterator>
 #include <memory>
@@ -220,6 +221,62 @@ TEST_F(LeavingMoon, TheEntityFilesAreWrittenByTheSlotsSaver) {
     open.set_value();
     SlotSaves::WaitFor(SLOT);
     EXPECT_EQ(ReadAllBytes(file).size(), 33u) << "the creature's record";
+}
+
+// A leave whose writes the disk refuses reaches the frame as one refused
+// save of its slot, once the slot's whole save has ended; a leave that
+// lands does not, nor one whose refused writes lose nothing (chunks without
+// changes, which come back the same from the terrain).
+TEST_F(LeavingMoon, ARefusedSaveIsToldOnceItHasEnded) {
+    const fs::path slot = Storage::MoonFolder(SLOT);
+    const fs::path blocker = slot / "blocker";  // stands in the way of a rename
+    struct Case {
+        const char* name;
+        bool edit;
+        std::function<void()> refuse;
+        void (*leave)(std::unique_ptr<Moon>);
+        bool told;
+    };
+    const Case cases[] = {
+        {"every write lands", true, [] {}, SaveAndLeaveMoon, false},
+        {"the edited chunks' files are refused", true, [&] { RefuseWritesIn(slot / "chunks"); }, SaveAndLeaveMoon,
+         true},
+        {"only chunks without changes are refused", false, [&] { RefuseWritesIn(slot / "chunks"); },
+         SaveAndLeaveMoon, false},
+        {"the entity files are refused", false, [&] { RefuseWritesIn(EntityFolderOf(slot)); }, SaveAndLeaveMoon,
+         true},
+        {"moon.dat is refused", false,
+         [&] {
+             fs::remove(slot / "moon.dat");
+             fs::create_directories(slot / "moon.dat" / "occupied");
+         },
+         SaveAndLeaveMoon, true},
+        {"the player's record is refused on the way out through the death screen", false,
+         [&] {
+             fs::remove(PlayerFilePath(SLOT));
+             fs::create_directories(slot / "player.dat" / "occupied");
+             fs::create_directories(slot / "player.dat.bad" / "occupied");
+         },
+         RespawnAndLeaveMoon, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SlotSaves::WaitForAll();
+        SlotSaves::TakeRefusedSaves();
+        fs::remove_all(slot);
+        std::unique_ptr<Moon> moon = c.edit ? EnterAndMarkEveryChunk(BlockID::beacon) : LoadMoon(SLOT, MoonSettings{});
+        ASSERT_TRUE(DriveUntilIdle(*moon));
+        moon->GetEntityManager().LoadInitialEntities();
+        moon->GetEntityManager().AddEntity(NewMob(CreatureSpotIn({0, 0, 0})));
+        moon->GetEntityManager().SelfUpdate();
+        fs::create_directories(EntityFolderOf(slot));
+        c.refuse();
+        testing::internal::CaptureStderr();
+        c.leave(std::move(moon));
+        SlotSaves::WaitFor(SLOT);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(SlotSaves::TakeRefusedSaves(), c.told ? std::vector<int>{SLOT} : std::vector<int>{});
+    }
 }
 
 // The child: one save that completes, then more edits, more creatures, one

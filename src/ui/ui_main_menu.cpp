@@ -18,11 +18,11 @@ constexpr float SLIDE_ZOOM_RATE = 0.04f;  // growth of a picture's scale per sec
 
 // The line of a refused save: below Options and Quit, where no screen of the
 // menu has a button, centred under the slot buttons on a dark strip.
-constexpr float SAVE_REFUSED_FONT_SIZE = 0.4f;
+constexpr float SAVE_REFUSED_FONT_SIZE = 0.45f;
 constexpr float SAVE_REFUSED_CENTRE_X = 1005.0f;
 constexpr float SAVE_REFUSED_BASELINE = 80.0f;
-constexpr glm::vec2 SAVE_REFUSED_PADDING{32.0f, 28.0f};  // strip beyond the text: sides, below the baseline
-constexpr float SAVE_REFUSED_STRIP_HEIGHT = 84.0f;
+constexpr glm::vec2 SAVE_REFUSED_PADDING{34.0f, 30.0f};  // strip beyond the text: sides, below the baseline
+constexpr float SAVE_REFUSED_STRIP_HEIGHT = 92.0f;
 constexpr float SAVE_REFUSED_STRIP_OPACITY = 0.6f;
 
 // Regular files (symbolic links followed) directly inside `folder`, but for

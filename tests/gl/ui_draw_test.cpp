@@ -1,7 +1,8 @@
 // Interface drawing: the in-game interface covers geometry right at the eye,
 // a hovered button draws darker, text puts glyph coverage on the screen in
-// its colour, the canvas is centred inside a window of another aspect, and
-// art drawn smaller than it is painted stays legible.
+// its colour, the canvas is centred inside a window of another aspect, art
+// drawn smaller than it is painted stays legible, and the main menu's line
+// of a refused save is legible and clear of every button.
 #include <gtest/gtest.h>
 
 #include <glad/gl.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "ui.h"
 #include "ui_game.h"
 #include "ui_input.h"
+#include "ui_main_menu.h"
 #include "viewport.h"
 
 namespace {
@@ -358,6 +361,64 @@ TEST_F(UIDrawTest, CrosshairArmsStayWhiteOnSmallWindows) {
         for (const Arm& arm : arms)
             EXPECT_GE(WhitestPixel(arm.corner, arm.size), WHITE_ENOUGH)
                 << "the " << arm.name << " arm at " << c.window.x << "x" << c.window.y << " over " << c.behind;
+    }
+}
+
+// The main menu with the line of a refused save, at window shapes from
+// 800x600 up: the line's white glyphs stand on a dark strip inside the
+// window, tall enough to read, and no pixel of any button changes for it.
+TEST_F(UIDrawTest, ARefusedSaveLineIsReadableAndCoversNoButton) {
+    struct Rect {
+        glm::vec2 corner, size;
+    };
+    std::vector<Rect> buttons = {{{785, 175}, {390, 105}}, {{1195, 175}, {220, 105}}};  // Options, Quit
+    for (int i = 0; i < 4; ++i) {
+        buttons.push_back({{595.0f, 705.0f - 130.0f * i}, {820, 105}});   // moon slot
+        buttons.push_back({{1475.0f, 715.0f - 130.0f * i}, {210, 80}});  // its Reset
+    }
+    const glm::ivec2 windows[] = {{800, 600}, {1024, 768}, {1280, 1024}, {1366, 768}, {1920, 1080}, {2560, 1080}};
+    UIMainMenu menu;
+    for (const glm::ivec2& size : windows) {
+        SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+        OffscreenWindow window(size);
+        ASSERT_TRUE(window.Ok());
+        const auto draw = [&] {
+            ClearFrame({size});
+            glDepthFunc(GL_LEQUAL);  // as the frame draws the menu
+            menu.Render(0.0f);
+            std::vector<uint8_t> pixels(static_cast<size_t>(size.x) * size.y * 4);
+            glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            return pixels;
+        };
+        ASSERT_FALSE(menu.GetSaveRefusedLine().IsActive());
+        const std::vector<uint8_t> plain = draw();
+        menu.TellSaveRefused(0);
+        const std::vector<uint8_t> told = draw();
+        menu.Update(ALERT_DURATION + 1.0f);  // hidden again for the next shape
+
+        const auto changed = [&](int x, int y) {
+            const size_t i = (static_cast<size_t>(y) * size.x + x) * 4;
+            return !std::equal(plain.begin() + i, plain.begin() + i + 3, told.begin() + i);
+        };
+        for (const Rect& button : buttons) {
+            const auto [low, high] = WindowPixelsOf(button.corner, button.size);
+            for (int y = std::max(low.y, 0); y < std::min(high.y, size.y); ++y)
+                for (int x = std::max(low.x, 0); x < std::min(high.x, size.x); ++x)
+                    ASSERT_FALSE(changed(x, y)) << "the button at " << button.corner.x << ", " << button.corner.y;
+        }
+        // Rows of the window that hold near-white glyph pixels of the line.
+        std::set<int> rows_with_glyphs;
+        int glyph_pixels = 0;
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x) {
+                const size_t i = (static_cast<size_t>(y) * size.x + x) * 4;
+                if (changed(x, y) && std::min({told[i], told[i + 1], told[i + 2]}) >= 200) {
+                    rows_with_glyphs.insert(y);
+                    ++glyph_pixels;
+                }
+            }
+        EXPECT_GE(rows_with_glyphs.size(), 14u) << "the line's letters are too small to read";
+        EXPECT_GE(glyph_pixels, 600);
     }
 }
 

@@ -2,7 +2,8 @@
 // the save folders, the main menu's launch, reset and options paths (a launch
 // shows the loading screen at once and locks the menu), the moon settings'
 // mode pair and launch record, the options screen writing the options, the
-// loading stages and the pause menu's one-update flags.
+// loading stages, the pause menu's one-update flags and the line that tells
+// of a refused save.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -67,6 +68,37 @@ protected:
         menu.Update(0.016f);
     }
 };
+
+// The line of a refused save names its slot and stays until more than its
+// time has passed, or until another screen opens or closes over the menu.
+TEST_F(MenuTest, ARefusedSaveIsToldUntilItsTimeIsUpOrTheScreenChanges) {
+    UIMainMenu menu;
+    const UIAlert& line = menu.GetSaveRefusedLine();
+    EXPECT_FALSE(line.IsActive());
+    menu.TellSaveRefused(1);
+    EXPECT_EQ(line.GetText().GetText(), "Could not save Moon B! Is the disk full?");
+    menu.Update(ALERT_DURATION);
+    EXPECT_TRUE(line.IsActive());
+    menu.Update(0.1f);
+    EXPECT_FALSE(line.IsActive());
+
+    menu.TellSaveRefused(0);
+    ClickMenu(menu, {980, 227});  // Options
+    ASSERT_TRUE(menu.GetOptionsMenu().IsActive());
+    EXPECT_FALSE(line.IsActive()) << "still shown over the options";
+
+    menu.TellSaveRefused(2);  // its save ended while the options are open
+    menu.Update(0.016f);
+    EXPECT_TRUE(line.IsActive());
+    ClickMenu(menu, {490, 270});  // Back
+    ASSERT_FALSE(menu.GetOptionsMenu().IsActive());
+    EXPECT_FALSE(line.IsActive()) << "still shown once the options closed";
+
+    menu.TellSaveRefused(3);
+    menu.SetLoadProgressLevel(0.5f);  // a launch: the loading screen
+    menu.Update(0.016f);
+    EXPECT_FALSE(line.IsActive()) << "still shown over the loading screen";
+}
 
 TEST_F(MenuTest, SlotLabelsFollowTheSaveFolders) {
     MakeExplored(1);
@@ -134,7 +166,7 @@ TEST_F(MenuTest, ExploredSlotLaunchesAtOnceAndLocksTheMenu) {
 
     // While the launch is pending nothing else on the menu reacts.
     menu.SetLaunchButtonClicked(false);
-    for (const glm::dvec2 point : {MoonButton(0), ResetButton(1), glm::dvec2(980, 227), glm::dvec2(1305, 227)}) {
+    for (const glm::dvec2& point : {MoonButton(0), ResetButton(1), glm::dvec2(980, 227), glm::dvec2(1305, 227)}) {
         ClickMenu(menu, point);
         EXPECT_FALSE(menu.IsLaunchButtonClicked());
         EXPECT_FALSE(menu.IsQuitClicked());

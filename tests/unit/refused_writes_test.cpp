@@ -78,6 +78,24 @@ ChunkSaveJob JobFor(const fs::path& path, bool unsaved) {
     return {path, CopyOfBlocks(blocks.data()), unsaved};
 }
 
+// The patch at distance 1 around chunk (0, 0), loaded.
+void LoadFirstPatch(StreamWorld& world) {
+    world.chunks.CreateInitialPatchAround({0, 0, 0}, 1);
+    ASSERT_TRUE(world.DriveUntilIdle());
+}
+
+// The patch moved to chunk (`chunk_x`, 0), every job done.
+void MoveTo(StreamWorld& world, int chunk_x) {
+    world.chunks.AdjustChunkPatchAround({chunk_x, 0, 0}, 1);
+    ASSERT_TRUE(world.DriveUntilIdle());
+}
+
+// `block` placed at the mark of chunk (`chunk_x`, 0), every job done.
+void Mark(StreamWorld& world, int chunk_x, BlockID block) {
+    world.chunks.HandlePlayerModification(MarkIn(chunk_x), block);
+    ASSERT_TRUE(world.DriveUntilIdle());
+}
+
 // Drives the world until the chunk files it keeps for a refusing disk number `files`.
 bool WaitForRefusedFiles(StreamWorld& world, size_t files) {
     return StepUntil([&] { return world.chunks.GetRefusedChunkFiles().files == files; },
@@ -114,17 +132,8 @@ TEST(StreamRefusedWrites, AnEditSurvivesARefusedWrite) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StreamWorld world;
-        const auto move_to = [&](int chunk_x) {
-            world.chunks.AdjustChunkPatchAround({chunk_x, 0, 0}, 1);
-            ASSERT_TRUE(world.DriveUntilIdle());
-        };
-        const auto mark = [&](BlockID block) {
-            world.chunks.HandlePlayerModification(MarkIn(0), block);
-            ASSERT_TRUE(world.DriveUntilIdle());
-        };
-        world.chunks.CreateInitialPatchAround({0, 0, 0}, 1);
-        ASSERT_TRUE(world.DriveUntilIdle());
-        mark(BlockID::beacon);
+        LoadFirstPatch(world);
+        Mark(world, 0, BlockID::beacon);
         const fs::path blocker = ChunkFileOf(StreamWorld::SLOT, 0);
         fs::create_directories(blocker / "in the way");
         bool refusing = true;
@@ -134,27 +143,27 @@ TEST(StreamRefusedWrites, AnEditSurvivesARefusedWrite) {
         };
 
         testing::internal::CaptureStderr();
-        move_to(8);
+        MoveTo(world, 8);
         ASSERT_TRUE(WaitForRefusedFiles(world, 1));
         if (c.recovers_while_away) {
             take_writes_again();
-            move_to(9);  // other chunks' writes land, and the refused one is tried again
-            move_to(10);
+            MoveTo(world, 9);  // other chunks' writes land, and the refused one is tried again
+            MoveTo(world, 10);
             EXPECT_TRUE(WaitForRefusedFiles(world, 0)) << "the kept file reaches the disk while the moon is played";
             EXPECT_EQ(StoredMark(StreamWorld::SLOT, 0), BlockID::beacon);
         }
         if (c.comes_back) {
-            move_to(0);
+            MoveTo(world, 0);
             EXPECT_EQ(world.chunks.GetBlockAt(MarkIn(0)), BlockID::beacon) << "the chunk came back without its edit";
         }
         BlockID newest = BlockID::beacon;
         if (c.edited_again != EditedAgain::NO) {
-            mark(BlockID::glass);
+            Mark(world, 0, BlockID::glass);
             newest = BlockID::glass;
         }
         if (c.edited_again == EditedAgain::AND_LEAVES_ONCE_TAKEN) take_writes_again();
         if (c.edited_again == EditedAgain::AND_LEAVES_WHILE_REFUSED || c.edited_again == EditedAgain::AND_LEAVES_ONCE_TAKEN)
-            move_to(8);
+            MoveTo(world, 8);
         take_writes_again();
         world.Leave();
         const std::string err = testing::internal::GetCapturedStderr();
@@ -176,8 +185,7 @@ TEST(StreamRefusedWrites, AFlightWhileEveryWriteIsRefusedKeepsOnlyTheEditedChunk
     constexpr int FLIGHT = 64;
     constexpr int EDIT_EVERY = 16;  // chunks 16, 32 and 48 leave edited; 64 stays in the map
     StreamWorld world;
-    world.chunks.CreateInitialPatchAround({0, 0, 0}, 1);
-    ASSERT_TRUE(world.DriveUntilIdle());
+    LoadFirstPatch(world);
     RefuseWritesIn(world.ChunkFolder());
 
     testing::internal::CaptureStderr();
@@ -207,10 +215,8 @@ TEST(StreamRefusedWrites, AFlightWhileEveryWriteIsRefusedKeepsOnlyTheEditedChunk
 // lost, and the chunks without changes, which lose nothing, take one line.
 TEST(StreamRefusedWrites, LeavingNamesOnlyTheChunksWhoseChangesAreLost) {
     StreamWorld world;
-    world.chunks.CreateInitialPatchAround({0, 0, 0}, 1);
-    ASSERT_TRUE(world.DriveUntilIdle());
-    world.chunks.HandlePlayerModification(MarkIn(0), BlockID::beacon);
-    ASSERT_TRUE(world.DriveUntilIdle());
+    LoadFirstPatch(world);
+    Mark(world, 0, BlockID::beacon);
     RefuseWritesIn(world.ChunkFolder());
     testing::internal::CaptureStderr();
     world.Leave();
@@ -230,18 +236,14 @@ TEST(StreamRefusedWrites, LeavingNamesOnlyTheChunksWhoseChangesAreLost) {
 // loses nothing when that write lands, and the save is not refused.
 TEST(StreamRefusedWrites, AKeptFileWhoseChunkIsWrittenRightAfterItIsNotLost) {
     StreamWorld world;
-    world.chunks.CreateInitialPatchAround({0, 0, 0}, 1);
-    ASSERT_TRUE(world.DriveUntilIdle());
-    world.chunks.HandlePlayerModification(MarkIn(0), BlockID::beacon);
-    ASSERT_TRUE(world.DriveUntilIdle());
+    LoadFirstPatch(world);
+    Mark(world, 0, BlockID::beacon);
     const fs::path path = ChunkFileOf(StreamWorld::SLOT, 0);
     BlockPath(path);
     testing::internal::CaptureStderr();
-    world.chunks.AdjustChunkPatchAround({8, 0, 0}, 1);
-    ASSERT_TRUE(world.DriveUntilIdle());
+    MoveTo(world, 8);
     ASSERT_TRUE(WaitForRefusedFiles(world, 1));
-    world.chunks.AdjustChunkPatchAround({0, 0, 0}, 1);
-    ASSERT_TRUE(world.DriveUntilIdle());
+    MoveTo(world, 0);
     SlotSaves::WaitForAll();
     SlotSaves::TakeRefusedSaves();
     {
@@ -259,13 +261,9 @@ TEST(StreamRefusedWrites, AKeptFileWhoseChunkIsWrittenRightAfterItIsNotLost) {
 // a new spell of refusals gets a line of its own.
 TEST(StreamRefusedWrites, RefusedChunksWithoutChangesAreSaidOnceASpell) {
     StreamWorld world;
-    world.chunks.CreateInitialPatchAround({0, 0, 0}, 1);
-    ASSERT_TRUE(world.DriveUntilIdle());
+    LoadFirstPatch(world);
     const auto fly = [&](int from, int to) {
-        for (int x = from; x <= to; ++x) {
-            world.chunks.AdjustChunkPatchAround({x, 0, 0}, 1);
-            ASSERT_TRUE(world.DriveUntilIdle());
-        }
+        for (int x = from; x <= to; ++x) MoveTo(world, x);
     };
     // Every chunk that left before the patch reached `x` is on disk: the
     // saver writes them in the order they left, the column x - 3 last.

@@ -3,9 +3,13 @@
 // interior, so nothing is written and the cost is finding who stands where.
 // At distance 1 with the entity writer stalled (the disk refuses its
 // batches): an adjustment with the patch standing still after a trip of
-// 10, 100 and 1,000 chunks with no entity anywhere, so every store is held
-// and the cost must not grow with the distance crossed. The trip's chunks
-// are never loaded: a held store does not look at blocks.
+// 10, 100 and 1,000 chunks at wildlife level 0, so every store is held and
+// the cost must not grow with the distance crossed. The trip runs the chunk
+// jobs the way the frame does, so every chunk joining the patch is loaded
+// and its entities served while the writer is stalled. Level 0 still
+// spawns a few creatures, and each one's chunk is held when it leaves, so
+// they stay in the world out of the map and their number grows with the
+// trip (counter: creatures).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -77,19 +81,20 @@ void BM_StalledAdjustAfterTrip(benchmark::State& state) {
     ClearBenchSlot(STALLED_SLOT);
     EntityManager entities;
     ChunkManager chunks;
-    chunks.Start(STALLED_SLOT, MoonSettings{}, &entities, 1);
+    chunks.Start(STALLED_SLOT, MoonSettings{}, &entities, 3);
     entities.SetChunkManager(&chunks);
     entities.SetWildlifeLevel(0.0f);
     chunks.CreateInitialPatchAround({0, 0, 0}, 1);
+    while (!chunks.IsIdle()) chunks.HandleChunkJobs();
     entities.LoadInitialEntities();
     StallEntityWriter(chunks, entities);
     const int trip = static_cast<int>(state.range(0));
     for (int x = 1; x <= trip; ++x) {
         chunks.AdjustChunkPatchAround({x, 0, 0}, 1);
-        chunks.AdjustChunkPatchAround({x, 0, 0}, 1);  // retires the rest of the column that left
+        while (!chunks.IsIdle()) chunks.HandleChunkJobs();
     }
     for (auto _ : state) chunks.AdjustChunkPatchAround({trip, 0, 0}, 1);
-    state.counters["entities"] = static_cast<double>(entities.GetEntityTotal());
+    state.counters["creatures"] = static_cast<double>(entities.CountLivingCreatures());
     std::error_code ec;
     fs::remove(EntityFolderOf(Storage::MoonFolder(STALLED_SLOT)) / "committed", ec);
     entities.FlushEntityFiles();

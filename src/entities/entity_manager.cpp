@@ -486,9 +486,12 @@ void EntityManager::SpawnNaturalPopulation(glm::ivec3 chunk_coords) {
 
 // One pass sorts every entity into the chunks being stored, adding those out
 // of the map where one stands; they are stored in one batch and leave the
-// world, but for those the store kept there.
+// world, but for those the store kept there. A stalled writer holds every
+// store, so nobody is sorted then: the creatures that held chunks keep in
+// the world out of the map grow in number with the distance travelled.
 std::vector<EntityManager::ChunkStore> EntityManager::UnloadEntitiesOfChunks(const std::vector<glm::ivec3>& chunk_coords) {
     if (!chunks_) return {};
+    if (store_.HoldsEveryStore()) return AllHeld(chunk_coords);
     std::vector<EntityStore::ChunkEntities> chunks;
     for (glm::ivec3 coords : chunk_coords) {
         const uint64_t id = ChunkCoordsToID(coords);
@@ -502,6 +505,13 @@ std::vector<EntityManager::ChunkStore> EntityManager::UnloadEntitiesOfChunks(con
     stores.reserve(chunks.size());
     for (const EntityStore::ChunkEntities& chunk : chunks)
         stores.push_back({chunk.chunk_id, kept.held_chunks.contains(chunk.chunk_id)});
+    return stores;
+}
+
+std::vector<EntityManager::ChunkStore> EntityManager::AllHeld(const std::vector<glm::ivec3>& chunk_coords) {
+    std::vector<ChunkStore> stores;
+    stores.reserve(chunk_coords.size());
+    for (glm::ivec3 coords : chunk_coords) stores.push_back({ChunkCoordsToID(coords), true});
     return stores;
 }
 

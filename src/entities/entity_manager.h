@@ -99,7 +99,8 @@ public:
     // are stored together and their entities leave the world; at the moon's
     // end everything is stored without leaving. Every store also takes in
     // each chunk out of the map where an entity stands, so no entity in the
-    // world is left out of every store.
+    // world is left out of every store that lands; a stalled writer holds
+    // every chunk, so a store then takes in nothing more.
     void LoadInitialEntities();
     void LoadChunkEntities(glm::ivec3 chunk_coords);
     // What became of a chunk a store took in: stored (its entities left the
@@ -109,7 +110,8 @@ public:
         bool held;
     };
     // Stores the listed chunks and those out of the map where an entity
-    // stands; returns what became of each of them.
+    // stands; returns what became of each of them. While the entity writer
+    // is stalled every listed chunk is held and no entity is looked at.
     std::vector<ChunkStore> UnloadEntitiesOfChunks(const std::vector<glm::ivec3>& chunk_coords);
     // The moon is left: every chunk of the map, every chunk out of it whose
     // entities are in the world and every one where an entity stands is
@@ -161,6 +163,7 @@ private:
     Entity* FindEntity(uint64_t id) const;
     void SpawnNaturalPopulation(glm::ivec3 chunk_coords);
     bool ChunkEntitiesInWorld(uint64_t chunk_id) const;
+    static std::vector<ChunkStore> AllHeld(const std::vector<glm::ivec3>& chunk_coords);
     void SortIntoChunks(std::vector<EntityStore::ChunkEntities>& chunks);
     void TakeOutOfWorld(const std::vector<EntityStore::ChunkEntities>& chunks, const EntityStore::Kept& kept);
     std::vector<EntityStore::ChunkEntities> EveryChunkToStore() const;

@@ -113,8 +113,7 @@ void EntityStore::SetNextPlace(uint64_t entity_id, std::optional<uint64_t> chunk
 
 EntityStore::Kept EntityStore::Store(const std::vector<ChunkEntities>& chunks, const Locate& locate) {
     Batch batch;
-    if (WriterStalled()) {
-        writer_->Retry();
+    if (HoldsEveryStore()) {
         for (const ChunkEntities& chunk : chunks) batch.kept.held_chunks.insert(chunk.chunk_id);
         return batch.kept;
     }
@@ -137,6 +136,12 @@ EntityStore::LastStore EntityStore::StoreForLeaving(const std::vector<ChunkEntit
                 writer.reset();
                 return landed;
             }};
+}
+
+bool EntityStore::HoldsEveryStore() {
+    if (!WriterStalled()) return false;
+    writer_->Retry();
+    return true;
 }
 
 // Batches that cannot land wait in the writer; nobody more leaves the world

@@ -77,6 +77,9 @@ public:
     // takes its record there. While the writer is stalled every chunk is
     // held and the writer is asked to try again.
     Kept Store(const std::vector<ChunkEntities>& chunks, const Locate& locate);
+    // Whether a store now would hold every chunk (the writer is stalled);
+    // then the writer is asked to try again.
+    bool HoldsEveryStore();
 
     // The moon is left: the chunks are stored as by Store, but nobody leaves
     // the world. `write` lands this batch after every earlier one and stops

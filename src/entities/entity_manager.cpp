@@ -487,8 +487,9 @@ void EntityManager::SpawnNaturalPopulation(glm::ivec3 chunk_coords) {
 // One pass sorts every entity into the chunks being stored, adding those out
 // of the map where one stands; they are stored in one batch and leave the
 // world, but for those the store kept there. A stalled writer holds every
-// store, so nobody is sorted then: the creatures that held chunks keep in
-// the world out of the map grow in number with the distance travelled.
+// store, so then nobody is sorted: the creatures that held chunks keep in the
+// world out of the map grow in number with the distance travelled, and
+// sorting them at every adjustment would too.
 std::vector<EntityManager::ChunkStore> EntityManager::UnloadEntitiesOfChunks(const std::vector<glm::ivec3>& chunk_coords) {
     if (!chunks_) return {};
     if (store_.HoldsEveryStore()) return AllHeld(chunk_coords);

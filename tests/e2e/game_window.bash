@@ -1,6 +1,7 @@
 # Helpers shared by the end-to-end scripts that drive the real program on an X
 # screen: start it on a temporary data root, find its window, ask the window
-# to close as a window manager does, and wait for a clean exit.
+# to close as a window manager does, and wait for a clean exit; start further
+# X screens for other window shapes.
 # Sourced, not run: the caller sets `set -euo pipefail`.
 # Every wait watches for what it needs (a window, a file, a pixel, the game's
 # exit) with a deadline far beyond a busy machine's pace, never a fixed time.
@@ -11,10 +12,12 @@ DEFAULT_OPTION_BYTES="00 00 00 3f 00 00 00 3f 00 00 80 3f 03 00 00 00 01 01 00 0
 game_pid=""
 game_data=""
 game_log=""
+screens=()
 
 cleanup_game() {
     if [ -n "$game_pid" ]; then kill "$game_pid" 2>/dev/null || true; fi
     if [ -n "$game_data" ]; then rm -rf "$game_data"; fi
+    for pid in "${screens[@]}"; do kill "$pid" 2>/dev/null || true; done
 }
 
 fail() {
@@ -32,6 +35,21 @@ wait_until() {
         [ $SECONDS -lt $deadline ] || return 1
         sleep 0.2
     done
+}
+
+# start_screen <WxH>: a fresh X screen of that size, named by `screen`, for
+# a game on another window shape (its window is half the screen). Screens
+# are stopped when the script ends.
+start_screen() {
+    local fifo display
+    fifo="$(mktemp -u)"
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    screens+=("$!")
+    trap cleanup_game EXIT
+    read -r display <"$fifo"
+    rm -f "$fifo"
+    screen=":$display"
 }
 
 # Makes a fresh data root; `game_data` names it.

@@ -11,24 +11,6 @@ source "$(dirname "$0")/game_window.bash"
 source "$(dirname "$0")/ui_driver.bash"
 binary="$1"
 
-screens=()
-stop_screens() {
-    for pid in "${screens[@]}"; do kill "$pid" 2>/dev/null || true; done
-}
-trap stop_screens EXIT
-
-# start_screen <WxH>: a fresh X screen of that size, named by `screen`.
-start_screen() {
-    local fifo display
-    fifo="$(mktemp -u)"
-    mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-    screens+=("$!")
-    read -r display <"$fifo"
-    rm -f "$fifo"
-    screen=":$display"
-}
-
 # bright <colour>: whether an "r,g,b" colour is light, as a button face is.
 bright() {
     local r g b

@@ -23,7 +23,7 @@ constexpr float SAVE_REFUSED_CENTRE_X = 1005.0f;
 constexpr float SAVE_REFUSED_BASELINE = 80.0f;
 constexpr glm::vec2 SAVE_REFUSED_PADDING{34.0f, 30.0f};  // strip beyond the text: sides, below the baseline
 constexpr float SAVE_REFUSED_STRIP_HEIGHT = 92.0f;
-constexpr float SAVE_REFUSED_STRIP_OPACITY = 0.6f;
+constexpr float SAVE_REFUSED_STRIP_OPACITY = 0.75f;
 
 // Regular files (symbolic links followed) directly inside `folder`, but for
 // the temporary files of a save in flight; a folder that cannot be listed

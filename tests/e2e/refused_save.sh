@@ -32,7 +32,7 @@ channels_within() {
 }
 
 # The line is drawn: its white letters stand on a dark strip (the strip lets
-# the picture through at four tenths of its brightness at most).
+# the picture through at a quarter of its brightness at most).
 line_drawn() {
     local i
     for (( i = 0; i < ${#GLYPHS[@]}; i += 2 )); do

@@ -641,8 +641,9 @@ void ChunkManager::UpdateGlobalLighting() {
 // earlier and the files the disk refused. The saver finishes first: what it
 // holds is older than the loaded chunks, which may have come back from a
 // refused file since (so such a kept file is not lost when its last try is
-// refused). The step is false when changes to a chunk were lost. The pool's other arrays belonged to chunks now gone and are freed,
-// and every container gives its storage back, not only its entries.
+// refused). The step is false when changes to a chunk were lost. The pool's
+// other arrays belonged to chunks now gone and are freed, and every
+// container gives its storage back, not only its entries.
 SlotSaves::Step ChunkManager::TakeChunksForSaving() {
     RetireIdleLeavingChunks(leaving_.size());
     auto jobs = std::make_shared<std::vector<ChunkSaveJob>>(TakeSaveJobs());

@@ -129,8 +129,10 @@ void ChunkSaver::WriteNextJob(std::unique_lock<std::mutex>& lock) {
     const std::string key = job.path.string();
     if (!Write(job.path, bytes, lock)) {
         ReportRefused(job);
-        if (job.unsaved) kept_[key] = std::move(bytes);
-        if (refusals_ && job.unsaved) refusals_->SetWaiting(WriteRefusals::CHUNK_FILES, true);
+        if (job.unsaved) {
+            kept_[key] = std::move(bytes);
+            if (refusals_) refusals_->SetWaiting(WriteRefusals::CHUNK_FILES, true);
+        }
     }
     if (--pending_[key] == 0) pending_.erase(key);
     done_cv_.notify_all();
